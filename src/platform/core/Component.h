@@ -1,0 +1,111 @@
+#pragma once
+#include <memory>
+
+namespace platform::physics {
+class Collider;
+struct Collision;
+}  // namespace platform::physics
+namespace platform::ui {
+class Gui;
+}
+
+namespace platform::core {
+
+class GameObject;
+class Transform;
+class Scene;
+struct Time;
+class Random;
+
+// Anything attached to an object: bodies, colliders, animation players, UI elements, behaviours.
+class Component {
+ public:
+  Component() = default;
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+  virtual ~Component() = default;
+
+  GameObject& gameObject() const { return *owner_; }
+  Transform& transform() const;
+  Scene& scene() const;
+  bool destroyed() const { return destroyed_; }
+  template <class T>
+  T* getComponent() const;
+
+  // Engine hook: called once right after the component is attached to its object.
+  virtual void attached() {}
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+  template <class T>
+  friend class Ref;
+  GameObject* owner_ = nullptr;
+  bool destroyed_ = false;
+  std::shared_ptr<int> life_ = std::make_shared<int>(0);
+};
+
+// A game behaviour: steps called by the scene in a fixed order every frame.
+class Behaviour : public Component {
+ public:
+  bool enabled = true;
+  bool isActiveAndEnabled() const;
+
+  virtual void awake() {}
+  virtual void start() {}
+  virtual void update() {}
+  virtual void lateUpdate() {}
+  virtual void fixedUpdate() {}
+  virtual void onTriggerEnter(physics::Collider& /*other*/) {}
+  virtual void onTriggerStay(physics::Collider& /*other*/) {}
+  virtual void onTriggerExit(physics::Collider& /*other*/) {}
+  virtual void onCollisionEnter(const physics::Collision& /*c*/) {}
+  virtual void onCollisionStay(const physics::Collision& /*c*/) {}
+  virtual void onCollisionExit(const physics::Collision& /*c*/) {}
+  virtual void onGui(ui::Gui& /*gui*/) {}
+  virtual void onApplicationPause(bool /*paused*/) {}
+  virtual void onDestroy() {}
+
+  bool hasStarted() const { return started_; }
+
+ protected:
+  const Time& time() const;
+  Random& random() const;
+
+ private:
+  friend class Scene;
+  bool awoken_ = false;
+  bool started_ = false;
+};
+
+// A reference to a component or object that reads as null once its target is destroyed.
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}
+  Ref(T* p) { reset(p); }
+  Ref& operator=(T* p) {
+    reset(p);
+    return *this;
+  }
+  T* get() const { return life_.expired() ? nullptr : ptr_; }
+  T* operator->() const { return get(); }
+  T& operator*() const { return *get(); }
+  explicit operator bool() const { return get() != nullptr; }
+  bool operator==(const T* p) const { return get() == p; }
+
+ private:
+  void reset(T* p) {
+    ptr_ = p;
+    life_ = p ? lifeOf(p) : std::weak_ptr<int>();
+  }
+  template <class U>
+  static std::weak_ptr<int> lifeOf(U* p) {
+    return p->life_;
+  }
+  T* ptr_ = nullptr;
+  std::weak_ptr<int> life_;
+};
+
+}  // namespace platform::core

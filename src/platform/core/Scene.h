@@ -1,0 +1,143 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
+#include "platform/core/SceneSystem.h"
+#include "platform/core/Time.h"
+
+namespace platform::core {
+
+class Engine;
+
+// A loaded scene: its objects, clock, random source, systems and deferred tasks.
+//
+// Frame order (step): awake pending -> start pending -> fixed steps (fixedUpdate, systems'
+// fixedStep with trigger/contact callbacks) -> update -> per-frame tasks -> systems' frameStep
+// -> lateUpdate -> end-of-frame tasks -> destroy pending.
+class Scene {
+ public:
+  Scene(Engine& engine, std::string name, std::uint64_t seed);
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  const std::string& name() const { return name_; }
+  Engine& engine() const { return engine_; }
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+  Random& random() { return random_; }
+
+  GameObject& createObject(std::string name, GameObject* parent = nullptr);
+  // Runs a registered template builder (banners, overlays, networked objects).
+  GameObject* instantiate(std::string_view templateName);
+  GameObject* instantiate(std::string_view templateName, const Vec3& position, const Quat& rotation);
+  void destroy(GameObject& obj, float delaySeconds = 0.0f);
+  void destroy(Component& c);
+
+  // Lookups over active objects (the "IncludingInactive" forms look at every object).
+  GameObject* find(std::string_view nameOrPath) const;  // "Positions/Center_Field" walks children
+  GameObject* findIncludingInactive(std::string_view nameOrPath) const;
+  GameObject* findWithTag(std::string_view tag) const;
+  std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+  template <class T>
+  T* findObjectOfType(bool includeInactive = false) const {
+    for (auto& o : objects_)
+      if (!o->destroyed_ && (includeInactive || o->activeInHierarchy()))
+        if (T* p = o->getComponent<T>()) return p;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (auto& o : objects_)
+      if (!o->destroyed_ && (includeInactive || o->activeInHierarchy()))
+        for (T* p : o->getComponents<T>()) out.push_back(p);
+    return out;
+  }
+  const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+
+  // Systems (physics world, animation) created for this scene by the engine.
+  void addSystem(std::unique_ptr<SceneSystem> s) { systems_.push_back(std::move(s)); }
+  template <class T>
+  T* system() const {
+    for (auto& s : systems_)
+      if (auto* p = dynamic_cast<T*>(s.get())) return p;
+    return nullptr;
+  }
+
+  // Deferred tasks, owned by the engine rather than by threads. A task bound to an owner is
+  // dropped when the owner is destroyed.
+  using Task = std::function<bool()>;  // return true when done
+  void everyFrame(Task task, GameObject* owner = nullptr);
+  void after(float seconds, std::function<void()> fn, GameObject* owner = nullptr);
+  void atEndOfFrame(std::function<void()> fn, GameObject* owner = nullptr);
+  void cancelTasks(GameObject& owner);
+
+  // Engine-driven steps.
+  void awakePending();  // runs awake() on newly added behaviours of active objects
+  void step(float dt);
+  void overlay(ui::Gui& gui);
+  void applicationPause(bool paused);
+
+  // Called by physics: delivered to every enabled behaviour of the object.
+  void sendTriggerEnter(GameObject& to, physics::Collider& other);
+  void sendTriggerStay(GameObject& to, physics::Collider& other);
+  void sendTriggerExit(GameObject& to, physics::Collider& other);
+  void sendCollisionEnter(GameObject& to, const physics::Collision& c);
+  void sendCollisionStay(GameObject& to, const physics::Collision& c);
+  void sendCollisionExit(GameObject& to, const physics::Collision& c);
+
+ private:
+  friend class GameObject;
+  void registerComponent(Component& c);
+  void startPending();
+  void runTasks();
+  void runEndOfFrame();
+  void destroyPending();
+  void destroyNow(GameObject& obj);
+  template <class F>
+  void forBehaviours(GameObject& obj, F&& f);
+
+  struct TimedTask {
+    float remaining;
+    std::function<void()> fn;
+    GameObject* owner;
+    std::weak_ptr<int> ownerLife;
+  };
+  struct FrameTask {
+    Task fn;
+    GameObject* owner;
+    std::weak_ptr<int> ownerLife;
+  };
+  struct EndTask {
+    std::function<void()> fn;
+    std::weak_ptr<int> ownerLife;
+    bool owned;
+  };
+
+  Engine& engine_;
+  std::string name_;
+  Time time_;
+  Random random_;
+  float accumulator_ = 0.0f;
+  std::uint64_t nextId_ = 1;
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<Behaviour*> behaviours_;
+  std::vector<Behaviour*> pendingAwake_;
+  std::vector<std::unique_ptr<SceneSystem>> systems_;
+  std::vector<FrameTask> frameTasks_;
+  std::vector<TimedTask> timedTasks_;
+  std::vector<EndTask> endTasks_;
+  std::vector<GameObject*> pendingDestroy_;
+  std::vector<Component*> pendingComponentDestroy_;
+  bool tearingDown_ = false;
+};
+
+}  // namespace platform::core

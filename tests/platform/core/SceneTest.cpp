@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.h"
+
+using namespace platform::core;
+
+namespace {
+
+std::vector<std::string> events;
+
+class Recorder : public Behaviour {
+ public:
+  explicit Recorder(std::string n) : name(std::move(n)) {}
+  std::string name;
+  void awake() override { events.push_back(name + ".awake"); }
+  void start() override { events.push_back(name + ".start"); }
+  void update() override { events.push_back(name + ".update"); }
+  void lateUpdate() override { events.push_back(name + ".late"); }
+  void fixedUpdate() override { events.push_back(name + ".fixed"); }
+  void onDestroy() override { events.push_back(name + ".destroy"); }
+};
+
+struct SceneFixture : ::testing::Test {
+  Engine engine;
+  void SetUp() override { events.clear(); }
+  Scene& load(Engine::SceneBuilder b) {
+    engine.registerScene("test", std::move(b));
+    engine.loadSceneNow("test");
+    return *engine.scene();
+  }
+};
+
+}  // namespace
+
+TEST_F(SceneFixture, StepsRunInOrderAndStartPrecedesFirstFrame) {
+  load([](Scene& s) {
+    s.createObject("a").addComponent<Recorder>("a");
+    s.createObject("b").addComponent<Recorder>("b");
+  });
+  EXPECT_EQ(events, (std::vector<std::string>{"a.awake", "b.awake"}));
+  events.clear();
+  engine.step(0.02f);
+  EXPECT_EQ(events, (std::vector<std::string>{"a.start", "b.start", "a.fixed", "b.fixed", "a.update", "b.update",
+                                              "a.late", "b.late"}));
+  events.clear();
+  // Half a physics step: no fixed step this frame, then two the next time the accumulator fills.
+  engine.step(0.01f);
+  EXPECT_EQ(std::count(events.begin(), events.end(), "a.fixed"), 0);
+  events.clear();
+  engine.step(0.03f);
+  EXPECT_EQ(std::count(events.begin(), events.end(), "a.fixed"), 2);
+}
+
+TEST_F(SceneFixture, InactiveObjectsWaitForAwakeAndDisabledSkipUpdate) {
+  Scene& s = load([](Scene& s) {
+    GameObject& o = s.createObject("a");
+    o.addComponent<Recorder>("a");
+    o.setActive(false);
+  });
+  engine.step(0.02f);
+  EXPECT_TRUE(events.empty());
+  s.find("a");  // inactive objects are not found by name
+  EXPECT_EQ(s.find("a"), nullptr);
+  GameObject* a = s.findIncludingInactive("a");
+  ASSERT_NE(a, nullptr);
+  a->setActive(true);
+  engine.step(0.02f);
+  EXPECT_EQ(events.front(), "a.awake");
+  events.clear();
+  a->getComponent<Recorder>()->enabled = false;
+  engine.step(0.02f);
+  EXPECT_TRUE(events.empty());
+}
+
+TEST_F(SceneFixture, DestroyTakesEffectAtEndOfFrameAndClearsRefs) {
+  Scene& s = load([](Scene& s) { s.createObject("a").addComponent<Recorder>("a"); });
+  engine.step(0.02f);
+  GameObject* a = s.find("a");
+  Ref<Recorder> ref = a->getComponent<Recorder>();
+  Ref<GameObject> objRef = a;
+  s.destroy(*a);
+  EXPECT_TRUE(ref);  // still there during the frame
+  engine.step(0.02f);
+  EXPECT_FALSE(ref);
+  EXPECT_FALSE(objRef);
+  EXPECT_EQ(s.find("a"), nullptr);
+  EXPECT_NE(std::find(events.begin(), events.end(), "a.destroy"), events.end());
+
+  GameObject& b = s.createObject("b");
+  s.createObject("bc", &b);
+  s.destroy(b, 0.05f);
+  engine.step(0.02f);
+  EXPECT_NE(s.find("b"), nullptr);
+  engine.step(0.02f);
+  engine.step(0.02f);
+  EXPECT_EQ(s.find("b"), nullptr);
+  EXPECT_EQ(s.find("bc"), nullptr);  // children go with the parent
+}
+
+TEST_F(SceneFixture, LookupsByTagNamePathAndType) {
+  Scene& s = load([](Scene& s) {
+    GameObject& pos = s.createObject("Positions");
+    s.createObject("Center_Field", &pos).transform().setPosition({0, 0, 1});
+    GameObject& p1 = s.createObject("p1");
+    p1.setTag("PlayerTeam1");
+    s.createObject("p2").setTag("PlayerTeam1");
+    s.createObject("p3").setTag("playerteam1");
+    p1.addComponent<Recorder>("r");
+  });
+  ASSERT_NE(s.find("Positions/Center_Field"), nullptr);
+  EXPECT_EQ(s.find("Positions/Center_Field")->transform().position().z, 1.0f);
+  EXPECT_EQ(s.find("Positions/Nowhere"), nullptr);
+  EXPECT_EQ(s.find("Center_Field/Positions"), nullptr);
+  EXPECT_EQ(s.findAllWithTag("PlayerTeam1").size(), 2u);  // tags compare exactly
+  EXPECT_EQ(s.findWithTag("PlayerTeam1")->name(), "p1");
+  EXPECT_EQ(s.findObjectOfType<Recorder>()->name, "r");
+}
+
+TEST_F(SceneFixture, SceneLoadRequestedInFrameTakesEffectBeforeNextFrame) {
+  struct Loader : Behaviour {
+    void update() override { scene().engine().loadScene("other"); }
+  };
+  engine.registerScene("other", [](Scene& s) { s.createObject("x").addComponent<Recorder>("x"); });
+  load([](Scene& s) {
+    s.createObject("a").addComponent<Loader>();
+    s.createObject("b").addComponent<Recorder>("b");
+  });
+  engine.step(0.02f);
+  EXPECT_EQ(engine.scene()->name(), "test");
+  // The rest of the frame still ran.
+  EXPECT_NE(std::find(events.begin(), events.end(), "b.late"), events.end());
+  events.clear();
+  engine.step(0.02f);
+  EXPECT_EQ(engine.scene()->name(), "other");
+  EXPECT_EQ(events.front(), "b.destroy");
+  EXPECT_EQ(events[1], "x.awake");
+  EXPECT_EQ(events[2], "x.start");
+  EXPECT_FALSE(engine.loadScene("missing"));
+}
+
+TEST_F(SceneFixture, DeferredTasksRunPerFrameAndAfterDelay) {
+  Scene& s = load([](Scene&) {});
+  int ticks = 0;
+  s.everyFrame([&] { return ++ticks == 3; });
+  bool fired = false;
+  s.after(0.1f, [&] { fired = true; });
+  GameObject& owner = s.createObject("owner");
+  bool ownedFired = false;
+  s.after(0.05f, [&] { ownedFired = true; }, &owner);
+  s.destroy(owner);
+  for (int i = 0; i < 4; ++i) engine.step(0.02f);
+  EXPECT_EQ(ticks, 3);
+  EXPECT_FALSE(fired);
+  engine.step(0.02f);
+  EXPECT_TRUE(fired);
+  EXPECT_FALSE(ownedFired);  // dropped with its owner
+}
+
+TEST_F(SceneFixture, TemplatesInstantiateAndAwakeAtOnce) {
+  engine.registerTemplate("UIMsg", [](Scene& s) -> GameObject& {
+    GameObject& o = s.createObject("UIMsg");
+    o.addComponent<Recorder>("msg");
+    return o;
+  });
+  Scene& s = load([](Scene&) {});
+  GameObject* o = s.instantiate("UIMsg", {1, 2, 3}, kIdentity);
+  ASSERT_NE(o, nullptr);
+  EXPECT_EQ(o->transform().position().y, 2.0f);
+  EXPECT_EQ(events, std::vector<std::string>{"msg.awake"});
+  EXPECT_EQ(s.instantiate("nothing"), nullptr);
+}
+
+TEST_F(SceneFixture, SeededScenesRepeat) {
+  engine.setSeed(99);
+  Scene& s = load([](Scene&) {});
+  int first = s.random().range(0, 1 << 30);
+  Engine other;
+  other.setSeed(99);
+  other.registerScene("test", [](Scene&) {});
+  other.loadSceneNow("test");
+  EXPECT_EQ(other.scene()->random().range(0, 1 << 30), first);
+}
