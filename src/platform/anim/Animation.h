@@ -1,0 +1,68 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/anim/Clip.h"
+#include "platform/core/Component.h"
+#include "platform/core/SceneSystem.h"
+
+namespace platform::anim {
+
+// Playback state of one clip on one animation player.
+struct AnimationState {
+  const Clip* clip = nullptr;
+  float speed = 1.0f;  // 0 freezes the clip
+  float time = 0.0f;   // seconds; keeps growing for looping clips
+  bool enabled = false;
+
+  float length() const { return clip ? clip->length : 0.0f; }
+  // time / length: passes 1 at the end of a clip (and keeps counting for loops).
+  float normalizedTime() const { return clip && clip->length > 0 ? time / clip->length : 0.0f; }
+  void setNormalizedTime(float n) { time = n * length(); }
+  const std::string& name() const;
+};
+
+// An object's animation player. The clock advances in the simulation (the scene's animation
+// system calls advance after every update step); the pose is read only by rendering.
+class Animation : public core::Component {
+ public:
+  explicit Animation(const ClipLibrary* library = nullptr);
+
+  // Plays a clip from its start. With restart = false a clip that is already playing keeps
+  // its time. Unknown clip names return false and change nothing.
+  bool play(std::string_view clip, bool restart = true);
+  // Plays the clip when the current one ends (at once when nothing is playing).
+  bool queue(std::string_view clip);
+  bool isPlaying() const;
+  bool isPlaying(std::string_view clip) const;
+  void stop();
+  void stop(std::string_view clip);
+  // State of a clip (created on first use); null for unknown clip names.
+  AnimationState* state(std::string_view clip);
+  AnimationState* operator[](std::string_view clip) { return state(clip); }
+  // The playing clip (null when stopped).
+  const AnimationState* current() const;
+
+  void advance(float dt);
+  Pose pose() const;
+
+ private:
+  const ClipLibrary* library_;
+  std::vector<AnimationState> states_;
+  int current_ = -1;
+  std::vector<int> queued_;
+};
+
+// Advances every animation player of a scene once per frame.
+class AnimationSystem : public core::SceneSystem {
+ public:
+  explicit AnimationSystem(core::Scene& scene) : scene_(scene) {}
+  static void install(class core::Engine& engine);
+  void frameStep(float dt) override;
+
+ private:
+  core::Scene& scene_;
+};
+
+}  // namespace platform::anim

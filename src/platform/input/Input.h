@@ -1,0 +1,66 @@
+#pragma once
+#include <array>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace platform::input {
+
+using core::Vec2;
+
+enum class Key : int {
+  Space, RightShift, LeftShift, LeftControl, RightControl,
+  LeftArrow, RightArrow, UpArrow, DownArrow, W, A, S, D,
+  Escape, Return, Backspace, Tab, F1, F11, P,
+  Count
+};
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+// Screen positions are pixels from the bottom-left corner.
+struct Touch {
+  int fingerId = 0;
+  Vec2 position{0.0f};
+  Vec2 deltaPosition{0.0f};
+  TouchPhase phase = TouchPhase::Began;
+};
+
+// What the device (or a script) reports for one frame.
+struct DeviceFrame {
+  std::array<bool, static_cast<int>(Key::Count)> keys{};  // held
+  float stickX = 0.0f, stickY = 0.0f;                     // gamepad left stick, -1..1 (y up)
+  struct Finger {
+    int id;
+    Vec2 position;
+    bool down;  // false: lifted this frame (reported once)
+  };
+  std::vector<Finger> fingers;
+};
+
+// The game's input for the current frame: axes, keys with their edges, touches with phases.
+class Input {
+ public:
+  // Called once per frame by the platform layer before the scene step.
+  void beginFrame(const DeviceFrame& frame, float dt);
+
+  // "Horizontal" (arrows / A-D / stick x) and "Vertical" (arrows / W-S / stick y): -1..1,
+  // smoothed towards the raw value like a hand on a stick. Unknown names read 0.
+  float getAxis(std::string_view name) const;
+  float getAxisRaw(std::string_view name) const;
+
+  bool getKey(Key k) const;      // held this frame
+  bool getKeyDown(Key k) const;  // pressed this frame
+  bool getKeyUp(Key k) const;    // released this frame
+
+  // Touches in the platform's order (the order fingers first came down).
+  const std::vector<Touch>& touches() const { return touches_; }
+  int touchCount() const { return static_cast<int>(touches_.size()); }
+
+ private:
+  std::array<bool, static_cast<int>(Key::Count)> held_{}, prev_{};
+  float rawH_ = 0, rawV_ = 0, smoothH_ = 0, smoothV_ = 0;
+  std::vector<Touch> touches_;
+};
+
+}  // namespace platform::input

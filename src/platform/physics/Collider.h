@@ -1,0 +1,108 @@
+#pragma once
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+namespace platform::core {
+class GameObject;
+}
+
+namespace platform::physics {
+
+using core::Vec3;
+class Rigidbody;
+class PhysicsWorld;
+
+// Surface response of a collider.
+struct PhysicMaterial {
+  float friction = 0.5f;
+  float bounciness = 0.0f;
+  float rollingFriction = 0.0f;
+};
+
+// A shape on an object. A trigger reports overlaps (enter/stay/exit) and never pushes; a
+// solid collider collides and reports contacts. A collider without a Rigidbody on its object
+// is static. Shape fields may be changed at any time; the world picks the change up before
+// its next step.
+class Collider : public core::Component {
+ public:
+  bool isTrigger() const { return trigger_; }
+  void setTrigger(bool t) { trigger_ = t; markDirty(); }
+  const Vec3& center() const { return center_; }
+  void setCenter(const Vec3& c) { center_ = c; markDirty(); }
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool e) { enabled_ = e; markDirty(); }
+  const PhysicMaterial& material() const { return material_; }
+  void setMaterial(const PhysicMaterial& m) { material_ = m; markDirty(); }
+
+  Rigidbody* attachedRigidbody() const;
+  // True when the world point lies inside the shape (exact narrow-phase test).
+  bool containsPoint(const Vec3& worldPoint) const;
+
+  // Engine bookkeeping: shape fields changed since the world last built the shape.
+  bool dirty() const { return dirty_; }
+  void clearDirty() { dirty_ = false; }
+  void* implHandle = nullptr;  // owned by the physics world
+
+ protected:
+  void markDirty() { dirty_ = true; }
+
+ private:
+  bool trigger_ = false;
+  bool enabled_ = true;
+  bool dirty_ = true;
+  Vec3 center_{0.0f};
+  PhysicMaterial material_;
+};
+
+class SphereCollider : public Collider {
+ public:
+  float radius() const { return radius_; }
+  void setRadius(float r) { radius_ = r; markDirty(); }
+
+ private:
+  float radius_ = 0.5f;
+};
+
+// A capsule along one local axis: 0 = x, 1 = y, 2 = z. Height includes both caps.
+class CapsuleCollider : public Collider {
+ public:
+  float radius() const { return radius_; }
+  void setRadius(float r) { radius_ = r; markDirty(); }
+  float height() const { return height_; }
+  void setHeight(float h) { height_ = h; markDirty(); }
+  int direction() const { return direction_; }
+  void setDirection(int axis) { direction_ = axis; markDirty(); }
+
+ private:
+  float radius_ = 0.5f;
+  float height_ = 2.0f;
+  int direction_ = 1;
+};
+
+class BoxCollider : public Collider {
+ public:
+  const Vec3& size() const { return size_; }
+  void setSize(const Vec3& s) { size_ = s; markDirty(); }
+
+ private:
+  Vec3 size_{1.0f};
+};
+
+struct ContactPoint {
+  Vec3 point;
+  Vec3 normal;  // pointing from the other collider towards this one
+  float separation = 0.0f;
+};
+
+// A contact report, seen from the receiving object: `collider` is the OTHER object's collider.
+struct Collision {
+  Collider* collider = nullptr;
+  core::GameObject* gameObject = nullptr;
+  Rigidbody* rigidbody = nullptr;
+  Vec3 relativeVelocity{0.0f};
+  std::vector<ContactPoint> contacts;
+};
+
+}  // namespace platform::physics
