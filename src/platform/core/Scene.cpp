@@ -119,6 +119,14 @@ std::vector<GameObject*> Scene::findAllWithTag(std::string_view tag) const {
   return out;
 }
 
+Material& Scene::material(std::string_view name) {
+  for (auto& m : materials_)
+    if (m->name == name) return *m;
+  materials_.push_back(std::make_unique<Material>());
+  materials_.back()->name = std::string(name);
+  return *materials_.back();
+}
+
 void Scene::everyFrame(Task task, GameObject* owner) {
   frameTasks_.push_back({std::move(task), owner, owner ? std::weak_ptr<int>(owner->life_) : std::weak_ptr<int>()});
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Material.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneSystem.h"
 #include "platform/core/Time.h"
@@ -62,6 +63,10 @@ class Scene {
     return out;
   }
   const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+
+  // Scene-owned materials by name (created on first use); pointers stay valid for the scene's life.
+  Material& material(std::string_view name);
+  const std::vector<std::unique_ptr<Material>>& materials() const { return materials_; }
 
   // Systems (physics world, animation) created for this scene by the engine.
   void addSystem(std::unique_ptr<SceneSystem> s) { systems_.push_back(std::move(s)); }
@@ -132,6 +137,7 @@ class Scene {
   std::vector<Behaviour*> behaviours_;
   std::vector<Behaviour*> pendingAwake_;
   std::vector<std::unique_ptr<SceneSystem>> systems_;
+  std::vector<std::unique_ptr<Material>> materials_;
   std::vector<FrameTask> frameTasks_;
   std::vector<TimedTask> timedTasks_;
   std::vector<EndTask> endTasks_;
