@@ -717,3 +717,25 @@ TEST(Overlap, ExactTestsBetweenPrimitives) {
     EXPECT_EQ(overlaps(c.b, c.a), c.overlap) << c.name << " (swapped)";
   }
 }
+
+TEST_F(PhysicsFixture, SlowlyRollingBallKeepsRollingAndAWakingTouchMovesARestingOne) {
+  GameObject* b = nullptr;
+  load([&](Scene& s) {
+    ground(s);
+    b = &ball(s, {0, 0.11f, 0});
+  });
+  body(*b).setVelocity({0.6f, 0, 0});
+  steps(150);  // three seconds
+  EXPECT_GT(b->transform().position().x, 1.0f);
+  EXPECT_GT(body(*b).velocity().x, 0.2f);
+  EXPECT_FALSE(body(*b).isSleeping());
+  // Left alone it comes to rest and sleeps; a velocity set by the game wakes it.
+  body(*b).setVelocity(Vec3(0.0f));
+  body(*b).setAngularVelocity(Vec3(0.0f));
+  steps(200);
+  EXPECT_TRUE(body(*b).isSleeping());
+  float x = b->transform().position().x;
+  body(*b).setVelocity({2, 0, 0});
+  steps(10);
+  EXPECT_GT(b->transform().position().x, x + 0.2f);
+}
