@@ -739,3 +739,44 @@ TEST_F(PhysicsFixture, SlowlyRollingBallKeepsRollingAndAWakingTouchMovesAResting
   steps(10);
   EXPECT_GT(b->transform().position().x, x + 0.2f);
 }
+
+namespace {
+struct DestroyFlag : Behaviour {
+  bool* flag = nullptr;
+  void onDestroy() override { *flag = true; }
+};
+}  // namespace
+
+TEST_F(PhysicsFixture, ExitCallbacksMayDestroyMoreObjectsWhileTheFrameEnds) {
+  // The ball goes in a late step, so its partners get their exit while the scene is already
+  // destroying objects; the trigger's exit handler then destroys a third object.
+  GameObject *b = nullptr, *t = nullptr, *other = nullptr;
+  bool otherDestroyStep = false;
+  load([&](Scene& s) {
+    b = &ball(s, {0, 0.5f, 0});
+    t = &boxTrigger(s, "Area", {0, 0.5f, 0}, {2, 2, 2});
+    other = &s.createObject("Other");
+    other->transform().setPosition({50, 0, 0});
+    other->addComponent<BoxCollider>();
+    other->addComponent<DestroyFlag>().flag = &otherDestroyStep;
+  });
+  body(*b).setUseGravity(false);
+  rec(*t).onLate = [&](Recorder& r) {
+    if (b && r.count("trigger.stay") == 2) {
+      scene->destroy(*b);
+      b = nullptr;
+    }
+  };
+  rec(*t).onEvent = [&](Recorder&, const Event& e) {
+    if (e.what == "trigger.exit" && other) {
+      scene->destroy(*other);
+      other = nullptr;
+    }
+  };
+  engine.run(6, kStep);
+  EXPECT_EQ(rec(*t).count("trigger.exit", "Ball"), 1);
+  EXPECT_TRUE(otherDestroyStep);
+  EXPECT_EQ(scene->find("Ball"), nullptr);
+  EXPECT_EQ(scene->find("Other"), nullptr);
+  engine.run(3, kStep);  // nothing left behind that a later frame would touch
+}
