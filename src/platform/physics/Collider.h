@@ -35,6 +35,9 @@ class Collider : public core::Component {
   void setEnabled(bool e) { if (e != enabled_) { enabled_ = e; markDirty(); } }
   const PhysicMaterial& material() const { return material_; }
   void setMaterial(const PhysicMaterial& m) {
+    if (m.friction == material_.friction && m.bounciness == material_.bounciness &&
+        m.rollingFriction == material_.rollingFriction)
+      return;
     material_ = m;
     markDirty();
   }

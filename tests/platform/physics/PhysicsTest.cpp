@@ -780,3 +780,57 @@ TEST_F(PhysicsFixture, ExitCallbacksMayDestroyMoreObjectsWhileTheFrameEnds) {
   EXPECT_EQ(scene->find("Other"), nullptr);
   engine.run(3, kStep);  // nothing left behind that a later frame would touch
 }
+
+TEST_F(PhysicsFixture, BodyWithSeveralCollidersReportsTheOneThatTouched) {
+  // A dumbbell: two spheres on one body, lying across a trigger strip under one end only.
+  GameObject *d = nullptr, *strip = nullptr, *g = nullptr;
+  SphereCollider *left = nullptr, *right = nullptr;
+  load([&](Scene& s) {
+    g = &ground(s);
+    d = &s.createObject("Dumbbell");
+    d->transform().setPosition({0, 1, 0});
+    left = &d->addComponent<SphereCollider>();
+    left->setRadius(0.25f);
+    left->setCenter({-1, 0, 0});
+    right = &d->addComponent<SphereCollider>();
+    right->setRadius(0.25f);
+    right->setCenter({1, 0, 0});
+    d->addComponent<Rigidbody>().setFreezeRotation(true);
+    d->addComponent<Recorder>();
+    strip = &boxTrigger(s, "Strip", {1, 0.25f, 0}, {0.6f, 0.5f, 4});
+  });
+  Collider* stripSaw = nullptr;
+  struct Probe : Behaviour {
+    Collider** saw = nullptr;
+    void onTriggerEnter(Collider& o) override { *saw = &o; }
+  };
+  strip->addComponent<Probe>().saw = &stripSaw;
+  steps(100);
+  EXPECT_NEAR(d->transform().position().y, 0.25f, 0.02f);  // both spheres rest on the pitch
+  EXPECT_EQ(stripSaw, right);
+  EXPECT_EQ(rec(*strip).count("trigger.enter", "Dumbbell"), 1);
+  // The pitch sees both spheres touch it.
+  std::vector<Collider*> touched;
+  struct Contacts : Behaviour {
+    std::vector<Collider*>* out = nullptr;
+    void onCollisionStay(const Collision& c) override { out->push_back(c.collider); }
+  };
+  g->addComponent<Contacts>().out = &touched;
+  steps(2);
+  EXPECT_NE(std::find(touched.begin(), touched.end(), left), touched.end());
+  EXPECT_NE(std::find(touched.begin(), touched.end(), right), touched.end());
+  for (float x : {-1.0f, 1.0f}) {
+    auto hit = world().raycast({x, 5, 0}, {0, -1, 0}, 10);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->collider, x < 0 ? left : right);
+  }
+  // Taking the body away leaves two static spheres where they are.
+  scene->destroy(*d->getComponent<Rigidbody>());
+  steps(5);
+  EXPECT_EQ(d->getComponent<Rigidbody>(), nullptr);
+  EXPECT_EQ(left->attachedRigidbody(), nullptr);
+  EXPECT_NEAR(d->transform().position().y, 0.25f, 0.02f);
+  auto hit = world().raycast({1, 5, 0}, {0, -1, 0}, 10);
+  ASSERT_TRUE(hit.has_value());
+  EXPECT_EQ(hit->collider, right);
+}
