@@ -834,3 +834,64 @@ TEST_F(PhysicsFixture, BodyWithSeveralCollidersReportsTheOneThatTouched) {
   ASSERT_TRUE(hit.has_value());
   EXPECT_EQ(hit->collider, right);
 }
+
+TEST(PhysicsDeterminism, SameScriptGivesTheSameMatchBitForBit) {
+  // Players sweep across a ball that bounces between them: the same run twice must agree
+  // exactly (seeded headless runs are replayed and compared).
+  auto run = [](std::vector<float>& trace, int& reports) {
+    Engine engine;
+    PhysicsWorld::install(engine);
+    GameObject* ballObj = nullptr;
+    std::vector<GameObject*> players;
+    engine.registerScene("m", [&](Scene& s) {
+      GameObject& g = s.createObject("Ground");
+      g.transform().setPosition({0, -0.5f, 0});
+      g.addComponent<BoxCollider>().setSize({100, 1, 100});
+      for (int i = 0; i < 6; ++i) {
+        GameObject& p = s.createObject("P");
+        p.transform().setPosition({i * 1.5f - 4, 0, 2});
+        auto& cap = p.addComponent<CapsuleCollider>();
+        cap.setCenter({0, 0.9f, 0});
+        cap.setRadius(0.4f);
+        cap.setHeight(1.8f);
+        p.addComponent<Rigidbody>().setKinematic(true);
+        players.push_back(&p);
+      }
+      ballObj = &s.createObject("Ball");
+      ballObj->transform().setPosition({0, 1, 0});
+      auto& sc = ballObj->addComponent<SphereCollider>();
+      sc.setRadius(0.11f);
+      sc.setMaterial({0.5f, 0.6f, 0.0f});
+      ballObj->addComponent<Rigidbody>().setMass(0.43f);
+      GameObject& t = s.createObject("Area");
+      auto& box = t.addComponent<BoxCollider>();
+      box.setSize({4, 2, 4});
+      box.setTrigger(true);
+    });
+    engine.loadSceneNow("m");
+    struct Count : Behaviour {
+      int* n = nullptr;
+      void onTriggerStay(Collider&) override { ++*n; }
+      void onCollisionStay(const Collision&) override { ++*n; }
+    };
+    ballObj->addComponent<Count>().n = &reports;
+    engine.scene()->awakePending();
+    ballObj->getComponent<Rigidbody>()->setVelocity({1, 2, 3});
+    for (int step = 0; step < 300; ++step) {
+      for (std::size_t i = 0; i < players.size(); ++i) {
+        float t = step * 0.02f + static_cast<float>(i);
+        players[i]->transform().setPosition({i * 1.5f - 4 + std::sin(t) * 2, 0, std::cos(t * 0.7f) * 3});
+      }
+      engine.step(0.02f);
+      Vec3 p = ballObj->transform().position();
+      trace.insert(trace.end(), {p.x, p.y, p.z});
+    }
+  };
+  std::vector<float> a, b;
+  int ra = 0, rb = 0;
+  run(a, ra);
+  run(b, rb);
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(ra, rb);
+  EXPECT_GT(ra, 0);
+}
