@@ -86,6 +86,7 @@ struct ObjRec {
   Vec3 lastPos{0.0f};
   core::Quat lastRot{1, 0, 0, 0};
   Vec3 lastScale{1.0f};
+  core::Transform* lastParent = nullptr;  // a new parent may mean a new body to follow
   std::size_t index = 0;  // position in WorldImpl::objects
 };
 

@@ -293,6 +293,7 @@ void WorldImpl::rebuild(ObjRec& rec, bool active, Rigidbody* rb, const Vec3& pos
   rec.lastPos = pos;
   rec.lastRot = rot;
   rec.lastScale = scale;
+  rec.lastParent = rec.go->transform().parent();
   if (rb) rb->impl()->rebuild = false;
   if (!active) return;
   rec.built = true;
@@ -420,7 +421,7 @@ void WorldImpl::sync(ObjRec& rec) {
   Rigidbody* rb = rec.rb ? rec.rbLife.get() : nullptr;
   if (rb && rb->destroyed()) rb = nullptr;
 
-  bool need = rec.dirty || active != rec.built;
+  bool need = rec.dirty || active != rec.built || go.transform().parent() != rec.lastParent;
   if (!need) {
     if (rb) {
       if (rb->impl()->rebuild || rb->impl()->body != rec.body.get()) need = true;

@@ -661,6 +661,15 @@ TEST_F(PhysicsFixture, ChildColliderMovesWithItsParentsBody) {
   }
   EXPECT_EQ(rec(*sensor).count("trigger.enter", "Ball"), 1);
   EXPECT_EQ(rec(*b).count("trigger.enter", "Sensor"), 1);
+  // Detached, the sensor stays put while the player walks off: the ball stays inside it.
+  sensor->transform().setParent(nullptr);
+  for (int i = 0; i < 10; ++i) {
+    p->transform().setPosition(p->transform().position() + Vec3(0, 0, 1));
+    steps(1);
+  }
+  EXPECT_EQ(sensor->getComponent<Collider>()->attachedRigidbody(), nullptr);
+  EXPECT_EQ(rec(*sensor).count("trigger.exit", "Ball"), 0);
+  EXPECT_EQ(rec(*sensor).events.back().what, "trigger.stay");
 }
 
 TEST(Overlap, ExactTestsBetweenPrimitives) {
