@@ -112,7 +112,7 @@ void RoomServer::handle(ConnId id, Connection& c, const ClientMessage& m,
       sendTo(id);
       return;
     }
-    case MsgType::JoinLobby: joinLobby(id, c); return;
+    case MsgType::JoinLobby: joinLobby(id, c, now); return;
     case MsgType::LeaveLobby:
       if (c.lobbyPos < 0) { fail(id, MsgType::LeaveLobby, ErrorCode::NotInLobby); return; }
       leaveLobby(id, c);
@@ -492,7 +492,7 @@ void RoomServer::transfer(ConnId id, Connection& c, const TransferObject& m,
   sendToAll(r, Channel::Reliable);
 }
 
-void RoomServer::joinLobby(ConnId id, Connection& c) {
+void RoomServer::joinLobby(ConnId id, Connection& c, double now) {
   if (c.room >= 0) { fail(id, MsgType::JoinLobby, ErrorCode::AlreadyInRoom); return; }
   Realm& realm = realms_[c.realm];
   if (c.lobbyPos < 0) {
@@ -502,8 +502,15 @@ void RoomServer::joinLobby(ConnId id, Connection& c) {
   out_.clear();
   { Writer w(out_); encodeEmpty(w, MsgType::JoinedLobby); }
   sendTo(id);
-  const ConnId one[] = {id};
-  sendRoomList(c.realm, one);
+  // A full list answers a one-byte request: at most one per update interval per client, the
+  // next periodic update covers the rest.
+  if (now - c.lastListSent >= config_.lobbyUpdateInterval) {
+    c.lastListSent = now;
+    const ConnId one[] = {id};
+    sendRoomList(c.realm, one);
+  } else {
+    realm.listDirty = true;
+  }
 }
 
 void RoomServer::leaveLobby(ConnId, Connection& c) {

@@ -79,6 +79,7 @@ class RoomServer {
     int room = -1;
     std::int32_t actor = 0;
     int lobbyPos = -1;
+    double lastListSent = -1e9;
     std::string name;
   };
 
@@ -121,7 +122,7 @@ class RoomServer {
   void relayStream(ConnId id, Connection& c, const protocol::StreamBatch& m);
   void transfer(ConnId id, Connection& c, const protocol::TransferObject& m,
                 std::span<const std::uint8_t> body);
-  void joinLobby(ConnId id, Connection& c);
+  void joinLobby(ConnId id, Connection& c, double now);
   void leaveLobby(ConnId id, Connection& c);
   void sendRoomList(int realm, std::span<const ConnId> to);
 

@@ -309,3 +309,16 @@ TEST_F(Rooms, MasterHandOverPicksTheLowestRemainingActorAndEmptyRoomsVanish) {
   create(3, "three");  // the name is free again
   EXPECT_EQ(net.lastFailure(3), ErrorCode::None);
 }
+
+TEST_F(Rooms, RepeatedLobbyRequestsDoNotMultiplyTheRoomList) {
+  greet(0);
+  greet(1);
+  create(1, "listed");
+  int lists = 0;
+  for (int i = 0; i < 50; ++i) {
+    recv(0, msg([](Writer& w) { encodeEmpty(w, MsgType::JoinLobby); }));
+    recv(0, msg([](Writer& w) { encodeEmpty(w, MsgType::LeaveLobby); }));
+  }
+  for (auto t : net.types(0)) lists += t == MsgType::RoomList;
+  EXPECT_EQ(lists, 1);
+}
