@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/net/protocol/Messages.h"
+#include "server/ObjectTable.h"
 #include "server/ServerConfig.h"
 
 namespace server {
@@ -92,7 +93,7 @@ class RoomServer {
     std::int32_t master = 0;
     std::int32_t nextActor = 1;
     std::string scene;
-    std::unordered_map<std::int32_t, std::uint8_t> objects;  // id -> interest group
+    ObjectTable objects;  // id -> interest group
     int listPos = -1;
     int joinablePos = -1;
   };
