@@ -1,0 +1,217 @@
+#include "server/EnetServer.h"
+
+#include <chrono>
+#include <mutex>
+#include <time.h>
+
+#include <enet/enet.h>
+#include <fmt/format.h>
+#include <spdlog/spdlog.h>
+
+namespace server {
+
+using namespace platform::net::protocol;
+
+namespace {
+
+void initEnetOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { enet_initialize(); });
+}
+
+double steadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double threadCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+bool isGraceful(DisconnectReason reason) {
+  return reason != DisconnectReason::ProtocolError && reason != DisconnectReason::RateLimited &&
+         reason != DisconnectReason::TooManyConnections;
+}
+
+}  // namespace
+
+EnetServer::EnetServer(const ServerConfig& config) : config_(config) { initEnetOnce(); }
+
+EnetServer::~EnetServer() {
+  shutdown();
+  for (ENetHost* h : hosts_) enet_host_destroy(h);
+}
+
+double EnetServer::now() const { return steadySeconds() - startTime_; }
+
+bool EnetServer::start(std::string& error) {
+  if (!validateConfig(config_, error)) return false;
+  ENetAddress address{};
+  if (enet_address_set_host_ip(&address, config_.bindAddress.c_str()) != 0 &&
+      enet_address_set_host(&address, config_.bindAddress.c_str()) != 0) {
+    error = fmt::format("cannot resolve bind address '{}'", config_.bindAddress);
+    return false;
+  }
+  const std::size_t peers = static_cast<std::size_t>(config_.peersPerHost);
+  // With an ephemeral first port, the following ones may be taken: try a few bases.
+  for (int attempt = 0; attempt < 20 && hosts_.empty(); ++attempt) {
+    std::uint16_t base = config_.port;
+    for (int h = 0; h < config_.hostCount; ++h) {
+      address.port = static_cast<enet_uint16>(h == 0 ? base : base + h);
+      ENetHost* host = enet_host_create(&address, peers, kChannelCount, 0, 0);
+      if (!host) break;
+      if (h == 0 && base == 0) {
+        ENetAddress bound{};
+        enet_socket_get_address(host->socket, &bound);
+        base = bound.port;
+      }
+      hosts_.push_back(host);
+      ports_.push_back(static_cast<std::uint16_t>(h == 0 ? base : base + h));
+    }
+    if (static_cast<int>(hosts_.size()) != config_.hostCount) {
+      for (ENetHost* h : hosts_) enet_host_destroy(h);
+      hosts_.clear();
+      ports_.clear();
+      if (config_.port != 0) break;
+    }
+  }
+  if (hosts_.empty()) {
+    error = fmt::format("cannot bind {} UDP port(s) from {}:{}", config_.hostCount,
+                        config_.bindAddress, config_.port);
+    return false;
+  }
+  peers_.assign(hosts_.size() * peers, nullptr);
+  core_ = std::make_unique<RoomServer>(config_, *this, peers_.size());
+  core_->setHostPorts(ports_);
+  startTime_ = steadySeconds();
+  spdlog::info("eleven-server listening on {} port(s) {}..{} ({} peers each)", config_.bindAddress,
+               ports_.front(), ports_.back(), peers);
+  return true;
+}
+
+void EnetServer::step(int maxWaitMs) {
+  if (hosts_.empty()) return;
+  ENetSocketSet readable;
+  ENET_SOCKETSET_EMPTY(readable);
+  ENetSocket maxSocket = 0;
+  for (ENetHost* h : hosts_) {
+    ENET_SOCKETSET_ADD(readable, h->socket);
+    if (h->socket > maxSocket) maxSocket = h->socket;
+  }
+  enet_socketset_select(maxSocket, &readable, nullptr, static_cast<enet_uint32>(maxWaitMs));
+
+  for (std::size_t hi = 0; hi < hosts_.size(); ++hi) {
+    ENetHost* host = hosts_[hi];
+    ENetEvent event;
+    // Bounded so one busy host cannot starve the others.
+    for (int n = 0; n < 8192 && enet_host_service(host, &event, 0) > 0; ++n) {
+      const ConnId id = static_cast<ConnId>(hi * static_cast<std::size_t>(config_.peersPerHost) +
+                                            static_cast<std::size_t>(event.peer - host->peers));
+      switch (event.type) {
+        case ENET_EVENT_TYPE_CONNECT:
+          peers_[id] = event.peer;
+          enet_peer_timeout(event.peer, 0, static_cast<enet_uint32>(config_.peerTimeoutMs / 2),
+                            static_cast<enet_uint32>(config_.peerTimeoutMs));
+          core_->onConnect(id, event.peer->address.host, static_cast<int>(hi), now());
+          break;
+        case ENET_EVENT_TYPE_RECEIVE:
+          core_->onReceive(id, {event.packet->data, event.packet->dataLength}, now());
+          enet_packet_destroy(event.packet);
+          break;
+        case ENET_EVENT_TYPE_DISCONNECT:
+          core_->onDisconnect(id);
+          peers_[id] = nullptr;
+          break;
+        case ENET_EVENT_TYPE_NONE: break;
+      }
+    }
+  }
+  core_->tick(now());
+  for (ENetHost* h : hosts_) enet_host_flush(h);
+  publish();
+}
+
+void EnetServer::publish() {
+  const double t = now();
+  if (t - lastPublish_ < 0.05) return;
+  lastPublish_ = t;
+  const auto& c = core_->counters();
+  snapshot_.users = core_->userCount();
+  if (core_->userCount() > snapshot_.peakUsers) snapshot_.peakUsers = core_->userCount();
+  snapshot_.rooms = core_->roomCount();
+  snapshot_.messagesIn = c.messagesIn;
+  snapshot_.messagesOut = c.messagesOut;
+  snapshot_.bytesIn = c.bytesIn;
+  snapshot_.bytesOut = c.bytesOut;
+  snapshot_.kicked = c.kicked;
+  snapshot_.cpuSeconds = threadCpuSeconds();
+}
+
+void EnetServer::run(const std::atomic<bool>& stop) {
+  while (!stop.load(std::memory_order_relaxed)) step(5);
+  shutdown();
+}
+
+void EnetServer::shutdown() {
+  if (shutDown_ || hosts_.empty()) return;
+  shutDown_ = true;
+  for (ENetPeer*& p : peers_) {
+    if (p) enet_peer_disconnect(p, static_cast<enet_uint32>(DisconnectReason::ServerShutdown));
+  }
+  for (ENetHost* h : hosts_) enet_host_flush(h);
+  // Give the goodbyes a moment to be acknowledged; bounded.
+  const double until = steadySeconds() + 0.2;
+  while (steadySeconds() < until) {
+    bool any = false;
+    for (ENetHost* h : hosts_) {
+      ENetEvent e;
+      while (enet_host_service(h, &e, 1) > 0) {
+        if (e.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(e.packet);
+      }
+      for (std::size_t i = 0; i < h->peerCount; ++i) {
+        if (h->peers[i].state != ENET_PEER_STATE_DISCONNECTED) any = true;
+      }
+    }
+    if (!any) break;
+  }
+  for (ENetHost* h : hosts_) {
+    for (std::size_t i = 0; i < h->peerCount; ++i) enet_peer_reset(&h->peers[i]);
+  }
+  peers_.assign(peers_.size(), nullptr);
+}
+
+void EnetServer::send(ConnId to, Channel channel, std::span<const std::uint8_t> bytes) {
+  if (to >= peers_.size() || !peers_[to]) return;
+  const enet_uint32 flags = channel == Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0;
+  ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), flags);
+  if (packet && enet_peer_send(peers_[to], static_cast<enet_uint8>(channel), packet) < 0) {
+    enet_packet_destroy(packet);
+  }
+}
+
+void EnetServer::broadcast(std::span<const ConnId> to, Channel channel,
+                           std::span<const std::uint8_t> bytes) {
+  if (to.size() == 1) {
+    send(to[0], channel, bytes);
+    return;
+  }
+  const enet_uint32 flags = channel == Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0;
+  ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), flags);
+  if (!packet) return;
+  for (ConnId c : to) {
+    if (c < peers_.size() && peers_[c]) enet_peer_send(peers_[c], static_cast<enet_uint8>(channel), packet);
+  }
+  if (packet->referenceCount == 0) enet_packet_destroy(packet);
+}
+
+void EnetServer::disconnect(ConnId who, DisconnectReason reason) {
+  if (who >= peers_.size() || !peers_[who]) return;
+  if (isGraceful(reason)) {
+    enet_peer_disconnect_later(peers_[who], static_cast<enet_uint32>(reason));
+  } else {
+    enet_peer_disconnect(peers_[who], static_cast<enet_uint32>(reason));
+  }
+}
+
+}  // namespace server

@@ -1,0 +1,84 @@
+// eleven-server: the room-based relay the online mode connects to.
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <spdlog/spdlog.h>
+
+#include "server/EnetServer.h"
+#include "server/ServerConfig.h"
+
+namespace {
+
+std::atomic<bool> g_stop{false};
+
+void onSignal(int) { g_stop = true; }
+
+void usage() {
+  std::fprintf(stderr,
+               "usage: eleven-server [--bind ADDR] [--port P] [--config FILE]\n"
+               "  --bind ADDR    address to listen on (default 127.0.0.1)\n"
+               "  --port P       first UDP port (default 47777; further hosts use the next ports)\n"
+               "  --config FILE  JSON settings; command-line values override them\n");
+}
+
+bool parsePort(const char* text, std::uint16_t& port) {
+  char* end = nullptr;
+  const long v = std::strtol(text, &end, 10);
+  if (!end || *end != '\0' || v < 0 || v > 65535) return false;
+  port = static_cast<std::uint16_t>(v);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  server::ServerConfig config;
+  std::string configFile, bind;
+  bool havePort = false;
+  std::uint16_t port = 0;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+    if (arg == "--help" || arg == "-h") {
+      usage();
+      return 0;
+    } else if (arg == "--bind") {
+      const char* v = value();
+      if (!v) { usage(); return 2; }
+      bind = v;
+    } else if (arg == "--port") {
+      const char* v = value();
+      if (!v || !parsePort(v, port)) { usage(); return 2; }
+      havePort = true;
+    } else if (arg == "--config") {
+      const char* v = value();
+      if (!v) { usage(); return 2; }
+      configFile = v;
+    } else {
+      std::fprintf(stderr, "eleven-server: unknown argument '%s'\n", arg.c_str());
+      usage();
+      return 2;
+    }
+  }
+  std::string error;
+  if (!configFile.empty() && !server::loadConfigFile(configFile, config, error)) {
+    spdlog::error("{}", error);
+    return 1;
+  }
+  if (!bind.empty()) config.bindAddress = bind;
+  if (havePort) config.port = port;
+
+  server::EnetServer srv(config);
+  if (!srv.start(error)) {
+    spdlog::error("{}", error);
+    return 1;
+  }
+  std::signal(SIGINT, onSignal);
+  std::signal(SIGTERM, onSignal);
+  srv.run(g_stop);
+  spdlog::info("eleven-server stopped");
+  return 0;
+}

@@ -1,0 +1,45 @@
+#include "platform/net/EmbeddedServer.h"
+
+#include <spdlog/spdlog.h>
+
+#include "server/EnetServer.h"
+
+namespace platform::net {
+
+EmbeddedServer::~EmbeddedServer() {
+  stop_ = true;
+  if (thread_.joinable()) thread_.join();
+}
+
+const server::ServerSnapshot& EmbeddedServer::snapshot() const { return server_->snapshot(); }
+
+std::unique_ptr<EmbeddedServer> startEmbeddedServer(const server::ServerConfig& config,
+                                                    std::string* error) {
+  std::unique_ptr<EmbeddedServer> handle(new EmbeddedServer());
+  handle->server_ = std::make_unique<server::EnetServer>(config);
+  std::string why;
+  if (!handle->server_->start(why)) {
+    if (error) *error = why;
+    return nullptr;
+  }
+  handle->port_ = handle->server_->port();
+  handle->thread_ = std::thread([h = handle.get()] { h->server_->run(h->stop_); });
+  return handle;
+}
+
+std::unique_ptr<EmbeddedServer> startEmbeddedServer(std::uint16_t port) {
+  server::ServerConfig config;
+  config.port = port;
+  return startEmbeddedServer(config);
+}
+
+std::unique_ptr<EmbeddedServer> startLocalServiceIfAbsent(std::uint16_t port) {
+  server::ServerConfig config;
+  config.port = port;
+  std::string error;
+  auto handle = startEmbeddedServer(config, &error);
+  if (!handle) spdlog::info("local room service already present on port {} ({})", port, error);
+  return handle;
+}
+
+}  // namespace platform::net

@@ -1,0 +1,687 @@
+#include "platform/net/RoomClient.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <mutex>
+
+#include <enet/enet.h>
+#include <fmt/format.h>
+#include <spdlog/spdlog.h>
+
+namespace platform::net {
+
+using namespace protocol;
+
+namespace {
+
+void initEnetOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { enet_initialize(); });
+}
+
+bool finite(const Value& v) {
+  switch (v.index()) {
+    case 2: return std::isfinite(std::get<2>(v));
+    case 3: return std::isfinite(std::get<3>(v));
+    case 5: {
+      const auto& x = std::get<5>(v);
+      return std::isfinite(x.x) && std::isfinite(x.y) && std::isfinite(x.z);
+    }
+    case 6: {
+      const auto& q = std::get<6>(v);
+      return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+    }
+    default: return true;
+  }
+}
+
+bool allFinite(std::span<const Value> values) {
+  return std::all_of(values.begin(), values.end(), finite);
+}
+
+bool finiteVec(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool finiteQuat(const glm::quat& q) {
+  return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+
+constexpr int kMaxRedirects = 3;
+constexpr double kTimeSyncInterval = 1.0;
+constexpr int kTimeSyncBurst = 6;
+constexpr double kRttAgingPerSecond = 0.0005;  // lets a newer sample replace an old best one
+
+Event makeEvent(EventType type, std::int32_t actor = 0, std::string text = {}) {
+  Event e;
+  e.type = type;
+  e.actor = actor;
+  e.text = std::move(text);
+  return e;
+}
+
+}  // namespace
+
+const char* toString(EventType type) {
+  switch (type) {
+    case EventType::ConnectedToServer: return "ConnectedToServer";
+    case EventType::ConnectFailed: return "ConnectFailed";
+    case EventType::Disconnected: return "Disconnected";
+    case EventType::JoinedLobby: return "JoinedLobby";
+    case EventType::LeftLobby: return "LeftLobby";
+    case EventType::RoomListUpdated: return "RoomListUpdated";
+    case EventType::CreatedRoom: return "CreatedRoom";
+    case EventType::CreateRoomFailed: return "CreateRoomFailed";
+    case EventType::JoinRoomFailed: return "JoinRoomFailed";
+    case EventType::JoinRandomFailed: return "JoinRandomFailed";
+    case EventType::JoinedRoom: return "JoinedRoom";
+    case EventType::LeftRoom: return "LeftRoom";
+    case EventType::UserEntered: return "UserEntered";
+    case EventType::UserLeft: return "UserLeft";
+    case EventType::MasterSwitched: return "MasterSwitched";
+    case EventType::SceneLoadRequested: return "SceneLoadRequested";
+    case EventType::ObjectInstantiated: return "ObjectInstantiated";
+    case EventType::RpcReceived: return "RpcReceived";
+    case EventType::StreamRecord: return "StreamRecord";
+    case EventType::ObjectIdChanged: return "ObjectIdChanged";
+    case EventType::OperationFailed: return "OperationFailed";
+  }
+  return "unknown";
+}
+
+RoomClient::RoomClient(ClientSettings settings) : settings_(std::move(settings)) {
+  initEnetOnce();
+  out_.reserve(kMaxClientMessageSize);
+  batch_.reserve(kMaxClientMessageSize);
+}
+
+RoomClient::~RoomClient() {
+  if (peer_) {
+    enet_peer_disconnect(peer_, static_cast<enet_uint32>(DisconnectReason::ClientLeft));
+    enet_host_flush(host_);
+  }
+  if (host_) enet_host_destroy(host_);
+}
+
+double RoomClient::localTime() const {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double RoomClient::networkTime() const { return localTime() + timeOffset_; }
+
+std::string RoomClient::serverAddress() const {
+  return fmt::format("{}:{}", settings_.serverHost, currentPort_ ? currentPort_ : settings_.serverPort);
+}
+
+bool RoomClient::openPeer(std::uint16_t port) {
+  if (!host_) {
+    host_ = enet_host_create(nullptr, 1, kChannelCount, 0, 0);
+    if (!host_) return false;
+  }
+  ENetAddress address{};
+  if (enet_address_set_host(&address, settings_.serverHost.c_str()) != 0) return false;
+  address.port = port;
+  peer_ = enet_host_connect(host_, &address, kChannelCount, 0);
+  if (!peer_) return false;
+  const auto timeout = static_cast<enet_uint32>(std::max(500, settings_.peerTimeoutMs));
+  enet_peer_timeout(peer_, 0, timeout / 2, timeout);
+  currentPort_ = port;
+  return true;
+}
+
+bool RoomClient::connect(std::string_view gameVersion) {
+  if (state_ == ClientState::Connecting || state_ == ClientState::Connected) return false;
+  if (!isValidName(gameVersion, kMaxVersionLength, true)) return false;
+  gameVersion_.assign(gameVersion);
+  resetConnection();
+  redirects_ = 0;
+  connectStarted_ = localTime();
+  if (!openPeer(settings_.serverPort)) {
+    state_ = ClientState::Disconnected;
+    Event e;
+    e.type = EventType::ConnectFailed;
+    e.text = fmt::format("cannot reach {}:{}", settings_.serverHost, settings_.serverPort);
+    push(std::move(e));
+    return true;  // the request was made; its failure is reported as an event
+  }
+  state_ = ClientState::Connecting;
+  return true;
+}
+
+void RoomClient::resetConnection() {
+  if (peer_) enet_peer_reset(peer_);
+  peer_ = nullptr;
+  welcomed_ = false;
+  inLobby_ = false;
+  lobbyWanted_ = false;
+  roomList_.clear();
+  resetRoom();
+  timeSamples_ = 0;
+  bestRtt_ = 1e9;
+  burstLeft_ = 0;
+  batch_.clear();
+  batchCount_ = 0;
+}
+
+void RoomClient::resetRoom() {
+  inRoom_ = false;
+  roomRequestPending_ = false;
+  roomName_.clear();
+  roomMaxPlayers_ = 0;
+  localActor_ = 0;
+  masterActor_ = 0;
+  users_.clear();
+  roomScene_.clear();
+  usedIds_.clear();
+  nextIdSuffix_ = 1;
+}
+
+void RoomClient::disconnect() {
+  if (state_ != ClientState::Connecting && state_ != ClientState::Connected) return;
+  if (peer_) {
+    enet_peer_disconnect(peer_, static_cast<enet_uint32>(DisconnectReason::ClientLeft));
+    enet_host_flush(host_);
+  }
+  resetConnection();
+  state_ = ClientState::Disconnected;
+  Event e;
+  e.type = EventType::Disconnected;
+  e.reason = DisconnectReason::ClientLeft;
+  e.text = toString(DisconnectReason::ClientLeft);
+  push(std::move(e));
+}
+
+void RoomClient::handleDisconnect(DisconnectReason reason) {
+  const bool wasConnected = state_ == ClientState::Connected;
+  resetConnection();
+  state_ = ClientState::Disconnected;
+  Event e;
+  e.type = wasConnected ? EventType::Disconnected : EventType::ConnectFailed;
+  e.reason = reason;
+  e.text = toString(reason);
+  push(std::move(e));
+}
+
+bool RoomClient::sendOut(Channel channel) {
+  if (!peer_ || out_.size() > kMaxClientMessageSize) return false;
+  const enet_uint32 flags = channel == Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0;
+  ENetPacket* packet = enet_packet_create(out_.data(), out_.size(), flags);
+  if (!packet) return false;
+  if (enet_peer_send(peer_, static_cast<enet_uint8>(channel), packet) < 0) {
+    enet_packet_destroy(packet);
+    return false;
+  }
+  return true;
+}
+
+void RoomClient::sendTimeRequest() {
+  out_.clear();
+  Writer w(out_);
+  encode(w, TimeRequest{localTime()});
+  sendOut();
+  lastTimeRequest_ = localTime();
+}
+
+void RoomClient::service() {
+  serializationDue_ = false;
+  if (!host_) return;
+  if (state_ == ClientState::Connected) flushRecords();
+
+  ENetEvent event;
+  while (host_ && enet_host_service(host_, &event, 0) > 0) {
+    switch (event.type) {
+      case ENET_EVENT_TYPE_CONNECT: {
+        out_.clear();
+        Writer w(out_);
+        Hello hello;
+        hello.appId = settings_.appId;
+        hello.gameVersion = gameVersion_;
+        hello.userName = settings_.userName;
+        encode(w, hello);
+        sendOut();
+        break;
+      }
+      case ENET_EVENT_TYPE_RECEIVE:
+        handleMessage({event.packet->data, event.packet->dataLength});
+        enet_packet_destroy(event.packet);
+        break;
+      case ENET_EVENT_TYPE_DISCONNECT: {
+        if (event.peer != peer_) break;  // an old peer from before a redirect
+        peer_ = nullptr;
+        auto reason = static_cast<DisconnectReason>(event.data);
+        if (event.data == 0) reason = DisconnectReason::Timeout;
+        if (state_ == ClientState::Connecting || state_ == ClientState::Connected) handleDisconnect(reason);
+        break;
+      }
+      case ENET_EVENT_TYPE_NONE: break;
+    }
+    if (!peer_ && state_ != ClientState::Connecting) break;
+  }
+
+  const double now = localTime();
+  if (state_ == ClientState::Connecting && now - connectStarted_ > settings_.connectTimeout) {
+    handleDisconnect(DisconnectReason::Timeout);
+  }
+  if (state_ == ClientState::Connected) {
+    if (burstLeft_ > 0 || now - lastTimeRequest_ >= kTimeSyncInterval) {
+      if (burstLeft_ > 0) --burstLeft_;
+      sendTimeRequest();
+    }
+    if (inRoom_ && settings_.serializationRate > 0) {
+      const double period = 1.0 / settings_.serializationRate;
+      if (now - lastSerialization_ >= period) {
+        serializationDue_ = true;
+        lastSerialization_ = now - lastSerialization_ < 2 * period ? lastSerialization_ + period : now;
+      }
+    }
+  }
+  if (host_) enet_host_flush(host_);
+}
+
+bool RoomClient::poll(Event& out) {
+  if (paused_ || events_.empty()) return false;
+  out = std::move(events_.front());
+  events_.pop_front();
+  return true;
+}
+
+void RoomClient::handleMessage(std::span<const std::uint8_t> bytes) {
+  if (bytes.empty() || bytes.size() > kMaxServerMessageSize) return;
+  Reader r(bytes);
+  std::uint8_t t = 0;
+  r.u8(t);
+  const auto type = static_cast<MsgType>(t);
+  bool ok = true;
+  auto failed = [&] {
+    spdlog::warn("room client: malformed message of type {} from the server", t);
+    if (peer_) enet_peer_disconnect(peer_, static_cast<enet_uint32>(DisconnectReason::ProtocolError));
+    peer_ = nullptr;
+    handleDisconnect(DisconnectReason::ProtocolError);
+  };
+
+  switch (type) {
+    case MsgType::Welcome: {
+      Welcome m;
+      if (!(decodeBody(r, m) && r.atEnd())) return failed();
+      if (state_ != ClientState::Connecting) return;
+      welcomed_ = true;
+      state_ = ClientState::Connected;
+      burstLeft_ = kTimeSyncBurst;
+      lastSerialization_ = localTime();
+      if (timeSamples_ == 0) timeOffset_ = m.serverTime - localTime();  // rough until synced
+      push(makeEvent(EventType::ConnectedToServer));
+      if (autoJoinLobby_) joinLobby();
+      return;
+    }
+    case MsgType::Redirect: {
+      Redirect m;
+      if (!(decodeBody(r, m) && r.atEnd())) return failed();
+      if (state_ != ClientState::Connecting || ++redirects_ > kMaxRedirects) return;
+      if (peer_) enet_peer_disconnect_now(peer_, static_cast<enet_uint32>(DisconnectReason::Redirect));
+      peer_ = nullptr;
+      if (!openPeer(m.port)) handleDisconnect(DisconnectReason::Redirect);
+      return;
+    }
+    case MsgType::TimeReply: {
+      TimeReply m;
+      if (!(decodeBody(r, m) && r.atEnd())) return failed();
+      const double now = localTime();
+      const double rtt = now - m.clientTime;
+      if (rtt < 0 || rtt > 10) return;
+      // The sample with the shortest round trip bounds the error best; older bests age so
+      // that clock drift is followed.
+      if (timeSamples_ > 0) bestRtt_ += kRttAgingPerSecond * (now - sampleWindowStart_);
+      sampleWindowStart_ = now;
+      if (timeSamples_ == 0 || rtt <= bestRtt_) {
+        bestRtt_ = rtt;
+        timeOffset_ = m.serverTime - (m.clientTime + rtt / 2);
+      }
+      ++timeSamples_;
+      return;
+    }
+    case MsgType::JoinedLobby:
+      if (!r.atEnd()) return failed();
+      inLobby_ = true;
+      push(makeEvent(EventType::JoinedLobby));
+      return;
+    case MsgType::LeftLobby:
+      if (!r.atEnd()) return failed();
+      inLobby_ = false;
+      push(makeEvent(EventType::LeftLobby));
+      return;
+    case MsgType::RoomList: {
+      std::vector<RoomEntry> entries;
+      if (!(decodeRoomList(r, entries) && r.atEnd())) return failed();
+      roomList_.clear();
+      for (const auto& e : entries) {
+        roomList_.push_back(RoomInfo{std::string(e.name), e.players, e.maxPlayers, e.open});
+      }
+      push(makeEvent(EventType::RoomListUpdated));
+      return;
+    }
+    case MsgType::JoinedRoom: {
+      JoinedRoom m;
+      std::vector<UserEntry> users;
+      if (!(decodeBody(r, m) && r.atEnd() && decodeUsers(m.users, m.userCount, users))) return failed();
+      resetRoom();
+      inLobby_ = false;
+      inRoom_ = true;
+      roomName_.assign(m.name);
+      roomMaxPlayers_ = m.maxPlayers;
+      localActor_ = m.localActor;
+      masterActor_ = m.master;
+      roomScene_.assign(m.scene);
+      for (const auto& u : users) users_.push_back(User{u.actor, std::string(u.name)});
+      lastSerialization_ = localTime();
+      if (m.created) push(makeEvent(EventType::CreatedRoom, 0, roomName_));
+      push(makeEvent(EventType::JoinedRoom, localActor_, roomName_));
+      if (autoSceneSync_ && !roomScene_.empty()) {
+        push(makeEvent(EventType::SceneLoadRequested, 0, roomScene_));
+      }
+      return;
+    }
+    case MsgType::OperationFailed: {
+      OperationFailed m;
+      if (!(decodeBody(r, m) && r.atEnd())) return failed();
+      Event e;
+      e.failedOp = m.op;
+      e.error = m.code;
+      e.text.assign(m.message);
+      switch (m.op) {
+        case MsgType::CreateRoom: e.type = EventType::CreateRoomFailed; roomRequestPending_ = false; break;
+        case MsgType::JoinRoom: e.type = EventType::JoinRoomFailed; roomRequestPending_ = false; break;
+        case MsgType::JoinRandom: e.type = EventType::JoinRandomFailed; roomRequestPending_ = false; break;
+        default: e.type = EventType::OperationFailed; break;
+      }
+      push(std::move(e));
+      return;
+    }
+    case MsgType::LeftRoom:
+      if (!r.atEnd()) return failed();
+      resetRoom();
+      push(makeEvent(EventType::LeftRoom));
+      if (autoJoinLobby_ || lobbyWanted_) joinLobby();
+      return;
+    case MsgType::UserEntered: {
+      UserEntered m;
+      if (!(decodeBody(r, m) && r.atEnd())) return failed();
+      if (!inRoom_) return;
+      users_.push_back(User{m.actor, std::string(m.name)});
+      push(makeEvent(EventType::UserEntered, m.actor, std::string(m.name)));
+      return;
+    }
+    case MsgType::UserLeft: {
+      ActorOnly m;
+      if (!(decodeBody(r, m) && r.atEnd())) return failed();
+      if (!inRoom_) return;
+      std::erase_if(users_, [&](const User& u) { return u.actor == m.actor; });
+      push(makeEvent(EventType::UserLeft, m.actor));
+      return;
+    }
+    case MsgType::MasterSwitched: {
+      ActorOnly m;
+      if (!(decodeBody(r, m) && r.atEnd())) return failed();
+      if (!inRoom_) return;
+      masterActor_ = m.actor;
+      push(makeEvent(EventType::MasterSwitched, m.actor));
+      return;
+    }
+    case MsgType::SceneLoad: {
+      std::string_view scene;
+      if (!(r.text(scene, kMaxNameLength) && r.atEnd())) return failed();
+      if (!inRoom_) return;
+      roomScene_.assign(scene);
+      if (autoSceneSync_) push(makeEvent(EventType::SceneLoadRequested, 0, roomScene_));
+      return;
+    }
+    case MsgType::Instantiated: {
+      std::int32_t sender = 0;
+      Instantiate m;
+      if (!(r.i32(sender) && decodeBody(r, m) && r.atEnd())) return failed();
+      if (!inRoom_) return;
+      Event e;
+      e.type = EventType::ObjectInstantiated;
+      e.actor = sender;
+      e.objectId = m.id;
+      e.text.assign(m.templateName);
+      e.position = m.position;
+      e.rotation = m.rotation;
+      e.group = m.group;
+      push(std::move(e));
+      return;
+    }
+    case MsgType::RpcRelay: {
+      std::int32_t sender = 0;
+      Rpc m;
+      if (!(r.i32(sender) && decodeBody(r, m) && r.atEnd())) return failed();
+      if (!inRoom_) return;
+      Event e;
+      e.type = EventType::RpcReceived;
+      e.actor = sender;
+      e.objectId = m.objectId;
+      e.target = m.target;
+      e.text.assign(m.name);
+      Reader args(m.args);
+      e.args.resize(m.argCount);
+      for (auto& v : e.args) ok = ok && args.value(v);
+      if (!ok) return failed();
+      push(std::move(e));
+      return;
+    }
+    case MsgType::StreamRelay: {
+      std::int32_t sender = 0;
+      StreamBatch m;
+      if (!(r.i32(sender) && decodeBody(r, m) && r.atEnd())) return failed();
+      if (!inRoom_) return;
+      Reader rec(m.records);
+      for (std::size_t i = 0; i < m.recordCount; ++i) {
+        Event e;
+        e.type = EventType::StreamRecord;
+        e.actor = sender;
+        e.time = m.time;
+        std::uint8_t count = 0;
+        ok = rec.i32(e.objectId) && rec.u8(count);
+        e.args.resize(count);
+        for (auto& v : e.args) ok = ok && rec.value(v);
+        if (!ok) return failed();
+        push(std::move(e));
+      }
+      return;
+    }
+    case MsgType::ObjectIdChanged: {
+      std::int32_t sender = 0;
+      TransferObject m;
+      if (!(r.i32(sender) && decodeBody(r, m) && r.atEnd())) return failed();
+      if (!inRoom_) return;
+      if (ownerOf(m.id) == localActor_) usedIds_.erase(m.id);
+      if (ownerOf(m.newId) == localActor_) usedIds_.insert(m.newId);
+      Event e = makeEvent(EventType::ObjectIdChanged, sender);
+      e.objectId = m.id;
+      e.newObjectId = m.newId;
+      push(std::move(e));
+      return;
+    }
+    case MsgType::Error: {
+      protocol::Error m;
+      if (!(decodeBody(r, m) && r.atEnd())) return failed();
+      Event e = makeEvent(EventType::OperationFailed, 0, std::string(m.message));
+      e.error = m.code;
+      push(std::move(e));
+      return;
+    }
+    default: return failed();
+  }
+}
+
+bool RoomClient::joinLobby() {
+  if (!ready() || inRoom_ || roomRequestPending_) return false;
+  lobbyWanted_ = true;
+  out_.clear();
+  Writer w(out_);
+  encodeEmpty(w, MsgType::JoinLobby);
+  return sendOut();
+}
+
+bool RoomClient::leaveLobby() {
+  if (!ready() || !inLobby_) return false;
+  lobbyWanted_ = false;
+  out_.clear();
+  Writer w(out_);
+  encodeEmpty(w, MsgType::LeaveLobby);
+  return sendOut();
+}
+
+bool RoomClient::joinRandomRoom() {
+  if (!ready() || inRoom_ || roomRequestPending_) return false;
+  out_.clear();
+  Writer w(out_);
+  encodeEmpty(w, MsgType::JoinRandom);
+  roomRequestPending_ = sendOut();
+  return roomRequestPending_;
+}
+
+bool RoomClient::createRoom(std::string_view name, int maxPlayers) {
+  if (!ready() || inRoom_ || roomRequestPending_) return false;
+  if (!isValidName(name, kMaxNameLength, true) || maxPlayers < 1 || maxPlayers > kMaxPlayersPerRoom)
+    return false;
+  out_.clear();
+  Writer w(out_);
+  encode(w, CreateRoom{name, static_cast<std::uint8_t>(maxPlayers)});
+  roomRequestPending_ = sendOut();
+  return roomRequestPending_;
+}
+
+bool RoomClient::joinRoom(std::string_view name) {
+  if (!ready() || inRoom_ || roomRequestPending_ || !isValidName(name, kMaxNameLength)) return false;
+  out_.clear();
+  Writer w(out_);
+  encode(w, JoinRoom{name});
+  roomRequestPending_ = sendOut();
+  return roomRequestPending_;
+}
+
+bool RoomClient::leaveRoom() {
+  if (!ready() || !inRoom_) return false;
+  out_.clear();
+  Writer w(out_);
+  encodeEmpty(w, MsgType::LeaveRoom);
+  return sendOut();
+}
+
+std::vector<User> RoomClient::otherUsers() const {
+  std::vector<User> others;
+  for (const auto& u : users_) {
+    if (u.actor != localActor_) others.push_back(u);
+  }
+  return others;
+}
+
+bool RoomClient::loadScene(std::string_view scene) {
+  if (!isValidName(scene, kMaxNameLength)) return false;
+  if (!ready() || !inRoom_) return true;  // not networked: the caller just loads it
+  roomScene_.assign(scene);
+  if (!isMaster()) return true;
+  out_.clear();
+  Writer w(out_);
+  encode(w, LoadScene{scene});
+  return sendOut();
+}
+
+bool RoomClient::isMine(std::int32_t objectId) const {
+  if (!inRoom_ || objectId <= 0) return false;
+  if (objectId < kIdsPerActor) return isMaster();
+  return ownerOf(objectId) == localActor_;
+}
+
+std::int32_t RoomClient::allocateObjectId() {
+  if (!inRoom_ || localActor_ <= 0) return 0;
+  for (int tries = 0; tries < kIdsPerActor - 1; ++tries) {
+    const std::int32_t suffix = nextIdSuffix_;
+    nextIdSuffix_ = nextIdSuffix_ % (kIdsPerActor - 1) + 1;
+    const std::int32_t id = localActor_ * kIdsPerActor + suffix;
+    if (usedIds_.insert(id).second) return id;
+  }
+  return 0;
+}
+
+std::int32_t RoomClient::instantiate(std::string_view templateName, const glm::vec3& position,
+                                     const glm::quat& rotation, std::uint8_t group) {
+  if (!ready() || !inRoom_ || !isValidName(templateName, kMaxNameLength)) return 0;
+  if (!finiteVec(position) || !finiteQuat(rotation)) return 0;
+  const std::int32_t id = allocateObjectId();
+  if (id == 0) return 0;
+  out_.clear();
+  Writer w(out_);
+  encode(w, Instantiate{templateName, id, position, rotation, group});
+  if (!sendOut()) {
+    usedIds_.erase(id);
+    return 0;
+  }
+  return id;
+}
+
+bool RoomClient::transferObject(std::int32_t objectId, std::int32_t newId) {
+  if (!ready() || !inRoom_ || !isMine(objectId)) return false;
+  out_.clear();
+  Writer w(out_);
+  encode(w, TransferObject{objectId, newId});
+  return sendOut();
+}
+
+bool RoomClient::rpc(std::int32_t objectId, RpcTarget target, std::string_view name,
+                     std::span<const Value> args) {
+  if (!ready() || !inRoom_ || objectId <= 0) return false;
+  if (!isValidName(name, kMaxNameLength) || args.size() > kMaxArgs || !allFinite(args)) return false;
+  out_.clear();
+  Writer w(out_);
+  encodeRpcHeader(w, objectId, target, name, static_cast<std::uint8_t>(args.size()));
+  for (const auto& v : args) w.value(v);
+  if (!sendOut()) return false;
+  if (target == RpcTarget::All) {
+    Event e;
+    e.type = EventType::RpcReceived;
+    e.actor = localActor_;
+    e.objectId = objectId;
+    e.target = target;
+    e.text.assign(name);
+    e.args.assign(args.begin(), args.end());
+    push(std::move(e));
+  }
+  return true;
+}
+
+bool RoomClient::writeRecord(std::int32_t objectId, std::span<const Value> values) {
+  if (!ready() || !inRoom_ || !isMine(objectId)) return false;
+  if (values.size() > kMaxRecordValues || !allFinite(values)) return false;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    Writer w(batch_);
+    if (batchCount_ == 0) {
+      batch_.clear();
+      batchTime_ = networkTime();
+      batchCountPos_ = encodeStreamHeader(w, batchTime_);
+    }
+    const std::size_t before = batch_.size();
+    w.i32(objectId);
+    w.u8(static_cast<std::uint8_t>(values.size()));
+    for (const auto& v : values) w.value(v);
+    if (batch_.size() <= kMaxClientMessageSize) {
+      ++batchCount_;
+      patchStreamCount(w, batchCountPos_, batchCount_);
+      if (batchCount_ == kMaxStreamRecords) flushRecords();
+      return true;
+    }
+    batch_.resize(before);
+    if (batchCount_ == 0) return false;  // one record alone is too large
+    flushRecords();
+  }
+  return false;
+}
+
+void RoomClient::flushRecords() {
+  if (batchCount_ == 0) return;
+  std::swap(out_, batch_);
+  if (ready()) sendOut(Channel::Unreliable);
+  std::swap(out_, batch_);
+  batch_.clear();
+  batchCount_ = 0;
+}
+
+}  // namespace platform::net

@@ -1,0 +1,216 @@
+#include "platform/net/protocol/Wire.h"
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+#include "platform/net/protocol/Limits.h"
+
+namespace platform::net::protocol {
+
+ValueType typeOf(const Value& value) {
+  switch (value.index()) {
+    case 0: return ValueType::Int32;
+    case 1: return ValueType::Bool;
+    case 2: return ValueType::Float;
+    case 3: return ValueType::Double;
+    case 4: return ValueType::Text;
+    case 5: return ValueType::Vec3;
+    default: return ValueType::Quat;
+  }
+}
+
+const char* toString(ValueType type) {
+  switch (type) {
+    case ValueType::Int32: return "int32";
+    case ValueType::Bool: return "bool";
+    case ValueType::Float: return "float";
+    case ValueType::Double: return "double";
+    case ValueType::Text: return "text";
+    case ValueType::Vec3: return "Vec3";
+    case ValueType::Quat: return "Quat";
+  }
+  return "unknown";
+}
+
+const char* toString(DisconnectReason reason) {
+  switch (reason) {
+    case DisconnectReason::None: return "closed";
+    case DisconnectReason::ProtocolError: return "malformed or unexpected message";
+    case DisconnectReason::VersionMismatch: return "protocol version mismatch";
+    case DisconnectReason::RateLimited: return "too many messages";
+    case DisconnectReason::TooManyConnections: return "too many connections from this address";
+    case DisconnectReason::ServerFull: return "server full";
+    case DisconnectReason::HelloTimeout: return "no greeting in time";
+    case DisconnectReason::ServerShutdown: return "server shut down";
+    case DisconnectReason::Redirect: return "redirected";
+    case DisconnectReason::ClientLeft: return "client disconnected";
+    case DisconnectReason::Timeout: return "timed out";
+  }
+  return "unknown";
+}
+
+void Writer::u16(std::uint16_t v) {
+  out_.push_back(static_cast<std::uint8_t>(v));
+  out_.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+
+void Writer::u32(std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) out_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+void Writer::f32(float v) { u32(std::bit_cast<std::uint32_t>(v)); }
+
+void Writer::f64(double v) {
+  const auto bits = std::bit_cast<std::uint64_t>(v);
+  for (int i = 0; i < 8; ++i) out_.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
+}
+
+void Writer::text(std::string_view s, std::size_t maxLength) {
+  if (s.size() > maxLength) s = s.substr(0, maxLength);
+  u16(static_cast<std::uint16_t>(s.size()));
+  out_.insert(out_.end(), s.begin(), s.end());
+}
+
+void Writer::vec3(const glm::vec3& v) {
+  f32(v.x);
+  f32(v.y);
+  f32(v.z);
+}
+
+void Writer::quat(const glm::quat& q) {
+  f32(q.x);
+  f32(q.y);
+  f32(q.z);
+  f32(q.w);
+}
+
+void Writer::value(const Value& v) {
+  u8(static_cast<std::uint8_t>(typeOf(v)));
+  switch (v.index()) {
+    case 0: i32(std::get<0>(v)); break;
+    case 1: boolean(std::get<1>(v)); break;
+    case 2: f32(std::get<2>(v)); break;
+    case 3: f64(std::get<3>(v)); break;
+    case 4: text(std::get<4>(v), kMaxTextLength); break;
+    case 5: vec3(std::get<5>(v)); break;
+    default: quat(std::get<6>(v)); break;
+  }
+}
+
+bool Reader::need(std::size_t n) {
+  if (!ok_ || in_.size() - pos_ < n) return fail();
+  return true;
+}
+
+bool Reader::u8(std::uint8_t& v) {
+  if (!need(1)) return false;
+  v = in_[pos_++];
+  return true;
+}
+
+bool Reader::boolean(bool& v) {
+  std::uint8_t b = 0;
+  if (!u8(b)) return false;
+  if (b > 1) return fail();
+  v = b == 1;
+  return true;
+}
+
+bool Reader::u16(std::uint16_t& v) {
+  if (!need(2)) return false;
+  v = static_cast<std::uint16_t>(in_[pos_] | (in_[pos_ + 1] << 8));
+  pos_ += 2;
+  return true;
+}
+
+bool Reader::u32(std::uint32_t& v) {
+  if (!need(4)) return false;
+  v = 0;
+  for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(in_[pos_ + i]) << (8 * i);
+  pos_ += 4;
+  return true;
+}
+
+bool Reader::i32(std::int32_t& v) {
+  std::uint32_t u = 0;
+  if (!u32(u)) return false;
+  v = static_cast<std::int32_t>(u);
+  return true;
+}
+
+bool Reader::f32(float& v) {
+  std::uint32_t u = 0;
+  if (!u32(u)) return false;
+  v = std::bit_cast<float>(u);
+  if (!std::isfinite(v)) return fail();
+  return true;
+}
+
+bool Reader::f64(double& v) {
+  if (!need(8)) return false;
+  std::uint64_t bits = 0;
+  for (int i = 0; i < 8; ++i) bits |= static_cast<std::uint64_t>(in_[pos_ + i]) << (8 * i);
+  pos_ += 8;
+  v = std::bit_cast<double>(bits);
+  if (!std::isfinite(v)) return fail();
+  return true;
+}
+
+bool Reader::text(std::string_view& s, std::size_t maxLength) {
+  std::uint16_t len = 0;
+  if (!u16(len)) return false;
+  if (len > maxLength || !need(len)) return fail();
+  s = std::string_view(reinterpret_cast<const char*>(in_.data() + pos_), len);
+  pos_ += len;
+  return true;
+}
+
+bool Reader::vec3(glm::vec3& v) { return f32(v.x) && f32(v.y) && f32(v.z); }
+
+bool Reader::quat(glm::quat& q) { return f32(q.x) && f32(q.y) && f32(q.z) && f32(q.w); }
+
+bool Reader::value(Value& v) {
+  std::uint8_t tag = 0;
+  if (!u8(tag)) return false;
+  switch (static_cast<ValueType>(tag)) {
+    case ValueType::Int32: { std::int32_t x; if (!i32(x)) return false; v = x; return true; }
+    case ValueType::Bool: { bool x; if (!boolean(x)) return false; v = x; return true; }
+    case ValueType::Float: { float x; if (!f32(x)) return false; v = x; return true; }
+    case ValueType::Double: { double x; if (!f64(x)) return false; v = x; return true; }
+    case ValueType::Text: {
+      std::string_view s;
+      if (!text(s, kMaxTextLength)) return false;
+      v = std::string(s);
+      return true;
+    }
+    case ValueType::Vec3: { glm::vec3 x; if (!vec3(x)) return false; v = x; return true; }
+    case ValueType::Quat: { glm::quat x; if (!quat(x)) return false; v = x; return true; }
+  }
+  return fail();
+}
+
+bool Reader::skipValue() {
+  std::uint8_t tag = 0;
+  if (!u8(tag)) return false;
+  switch (static_cast<ValueType>(tag)) {
+    case ValueType::Int32: { std::int32_t x; return i32(x); }
+    case ValueType::Bool: { bool x; return boolean(x); }
+    case ValueType::Float: { float x; return f32(x); }
+    case ValueType::Double: { double x; return f64(x); }
+    case ValueType::Text: { std::string_view s; return text(s, kMaxTextLength); }
+    case ValueType::Vec3: { glm::vec3 x; return vec3(x); }
+    case ValueType::Quat: { glm::quat x; return quat(x); }
+  }
+  return fail();
+}
+
+bool isValidName(std::string_view s, std::size_t maxLength, bool allowEmpty) {
+  if (s.size() > maxLength || (s.empty() && !allowEmpty)) return false;
+  for (unsigned char c : s) {
+    if (c < 0x20 || c == 0x7F) return false;
+  }
+  return true;
+}
+
+}  // namespace platform::net::protocol

@@ -1,0 +1,78 @@
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "platform/net/protocol/Value.h"
+
+namespace platform::net::protocol {
+
+// Appends little-endian fields to a caller-owned buffer (reused between messages, so
+// encoding allocates nothing once the buffer has grown).
+class Writer {
+ public:
+  explicit Writer(std::vector<std::uint8_t>& out) : out_(out) {}
+
+  void u8(std::uint8_t v) { out_.push_back(v); }
+  void boolean(bool v) { out_.push_back(v ? 1 : 0); }
+  void u16(std::uint16_t v);
+  void u32(std::uint32_t v);
+  void i32(std::int32_t v) { u32(static_cast<std::uint32_t>(v)); }
+  void f32(float v);
+  void f64(double v);
+  // Texts longer than maxLength are cut (the reader would refuse them).
+  void text(std::string_view s, std::size_t maxLength);
+  void vec3(const glm::vec3& v);
+  void quat(const glm::quat& q);
+  void value(const Value& v);
+  void bytes(std::span<const std::uint8_t> b) { out_.insert(out_.end(), b.begin(), b.end()); }
+
+  std::size_t size() const { return out_.size(); }
+  std::vector<std::uint8_t>& buffer() { return out_; }
+
+ private:
+  std::vector<std::uint8_t>& out_;
+};
+
+// Bounds-checked reader. Every read fails (returns false and stays failed) rather than
+// reading past the end; texts are views into the input, so reading allocates nothing.
+class Reader {
+ public:
+  explicit Reader(std::span<const std::uint8_t> in) : in_(in) {}
+
+  bool u8(std::uint8_t& v);
+  bool boolean(bool& v);  // only 0 and 1 are accepted
+  bool u16(std::uint16_t& v);
+  bool u32(std::uint32_t& v);
+  bool i32(std::int32_t& v);
+  bool f32(float& v);     // non-finite values are refused
+  bool f64(double& v);    // non-finite values are refused
+  bool text(std::string_view& s, std::size_t maxLength);
+  bool vec3(glm::vec3& v);
+  bool quat(glm::quat& q);
+  bool value(Value& v);
+  // Checks one value without materialising it.
+  bool skipValue();
+
+  bool ok() const { return ok_; }
+  bool atEnd() const { return ok_ && pos_ == in_.size(); }
+  std::size_t position() const { return pos_; }
+  std::span<const std::uint8_t> rest() const { return in_.subspan(pos_); }
+  std::span<const std::uint8_t> slice(std::size_t from, std::size_t to) const {
+    return in_.subspan(from, to - from);
+  }
+  bool fail() { ok_ = false; return false; }
+
+ private:
+  bool need(std::size_t n);
+
+  std::span<const std::uint8_t> in_;
+  std::size_t pos_ = 0;
+  bool ok_ = true;
+};
+
+// A printable name: 1..maxLength bytes, no control characters.
+bool isValidName(std::string_view s, std::size_t maxLength, bool allowEmpty = false);
+
+}  // namespace platform::net::protocol
