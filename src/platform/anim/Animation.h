@@ -7,6 +7,10 @@
 #include "platform/core/Component.h"
 #include "platform/core/SceneSystem.h"
 
+namespace platform::core {
+class Engine;
+}
+
 namespace platform::anim {
 
 // Playback state of one clip on one animation player.
@@ -27,10 +31,12 @@ struct AnimationState {
 // system calls advance after every update step); the pose is read only by rendering.
 class Animation : public core::Component {
  public:
+  // With no library the game's standard library is used (throws when it cannot be loaded).
   explicit Animation(const ClipLibrary* library = nullptr);
 
-  // Plays a clip from its start. With restart = false a clip that is already playing keeps
-  // its time. Unknown clip names return false and change nothing.
+  // Plays a clip from its start, stopping the others and dropping the queue. With
+  // restart = false a clip that is already playing keeps its time. Unknown clip names
+  // return false and change nothing.
   bool play(std::string_view clip, bool restart = true);
   // Plays the clip when the current one ends (at once when nothing is playing).
   bool queue(std::string_view clip);
@@ -38,19 +44,29 @@ class Animation : public core::Component {
   bool isPlaying(std::string_view clip) const;
   void stop();
   void stop(std::string_view clip);
-  // State of a clip (created on first use); null for unknown clip names.
+  // State of a clip (created on first use, its address stable for the player's life); null
+  // for unknown clip names. Its speed and time may be set while it is stopped.
   AnimationState* state(std::string_view clip);
   AnimationState* operator[](std::string_view clip) { return state(clip); }
   // The playing clip (null when stopped).
   const AnimationState* current() const;
 
+  // Moves the playing clip on by dt × its speed. A non-looping clip that reaches its end
+  // stops there (time = length, so normalizedTime() >= 1) and the next queued clip starts.
+  // A queued clip behind a looping one starts at the end of the loop's current cycle.
   void advance(float dt);
+  // The playing clip's pose; when nothing plays, the pose where the last clip stopped.
   Pose pose() const;
+  const ClipLibrary& library() const { return *library_; }
 
  private:
+  int indexOf(std::string_view clip);
+  void start(int index, float time);
+
   const ClipLibrary* library_;
   std::vector<AnimationState> states_;
   int current_ = -1;
+  int last_ = -1;
   std::vector<int> queued_;
 };
 
@@ -58,7 +74,7 @@ class Animation : public core::Component {
 class AnimationSystem : public core::SceneSystem {
  public:
   explicit AnimationSystem(core::Scene& scene) : scene_(scene) {}
-  static void install(class core::Engine& engine);
+  static void install(core::Engine& engine);
   void frameStep(float dt) override;
 
  private:

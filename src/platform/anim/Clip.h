@@ -12,7 +12,13 @@ namespace platform::anim {
 using core::Vec3;
 
 // The parts of the rigid-part humanoid the clips animate. Each part has a rotation (Euler
-// degrees, applied z, x, y) relative to its parent part; the hips also carry an offset.
+// degrees, applied z, x, y, as core::euler) relative to its parent part, about the part's
+// joint; the hips also carry an offset. The rest pose stands upright with arms and legs
+// hanging. Signs, in the player's own frame (x right, y up, z forward): +x brings "up"
+// towards "forward", so it leans the torso or head forward and swings a hanging limb
+// backwards (a knee bends with +x on the lower leg, an elbow with -x on the lower arm);
+// +z lifts a hanging limb's end to the right (raises the right arm sideways) and rolls
+// the upright body to the left; +y turns the part to the right.
 enum class Part : int {
   Hips, Torso, Head,
   UpperArmL, LowerArmL, UpperArmR, LowerArmR,
@@ -20,6 +26,10 @@ enum class Part : int {
   Count
 };
 inline constexpr int kPartCount = static_cast<int>(Part::Count);
+
+// "Hips", "Torso", "Head", "UpperArmL", ... as used in clips.json.
+const char* partName(Part p);
+bool partFromName(std::string_view name, Part& out);
 
 struct Pose {
   Vec3 hipsOffset{0.0f};                    // metres at scale 1, relative to the standing pose
@@ -44,8 +54,17 @@ class ClipLibrary {
  public:
   // Parses the clips JSON text; throws std::runtime_error naming the bad clip or field.
   static ClipLibrary fromJson(std::string_view text);
-  // The library of the game, loaded from the assets folder on first use.
+  // Reads and parses a clips file; throws std::runtime_error naming the file on failure.
+  static ClipLibrary fromFile(const std::string& path);
+  // The library of the game, loaded from <assets>/clips.json on first use; throws
+  // std::runtime_error when it cannot be found or read.
   static const ClipLibrary& standard();
+  // The assets folder: $ELEVEN_ASSETS, else ../../assets from the executable (build/bin,
+  // build/tests), else ../assets, else ./assets, else the source tree's assets folder the
+  // library was built from. Empty when none holds clips.json.
+  static std::string assetsFolder();
+
+  void add(Clip clip);  // replaces a clip of the same name
 
   const Clip* find(std::string_view name) const;
   const std::map<std::string, Clip, std::less<>>& clips() const { return clips_; }

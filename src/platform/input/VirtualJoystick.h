@@ -19,7 +19,9 @@ class VirtualJoystick : public core::Behaviour {
   float vertical() const { return value_.y; }
   core::Vec2 value() const { return value_; }
   bool held() const { return finger_ >= 0 || scripted_; }
-  // Scripted control (bots, tests): holds the value until released.
+  core::Vec2 knobPosition() const { return centre + value_ * radius; }  // for drawing
+  // Scripted control (bots, tests): holds the value (limited to the unit circle, like the
+  // knob) until released; touches are ignored meanwhile.
   void setValue(core::Vec2 v);
   void release();
 
