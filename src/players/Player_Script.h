@@ -32,6 +32,7 @@ using platform::core::Transform;
 using platform::core::Vec3;
 
 class OponentControllers;
+class MatchStats;
 
 // Style of an overlay text label.
 struct TextStyle {
@@ -153,6 +154,9 @@ class Player_Script : public platform::core::Behaviour {
   Transform* cameraTransform_ = nullptr;
   GameObject* ballObject_ = nullptr;
   platform::physics::Rigidbody* ballBody_ = nullptr;
+  MatchStats* stats_ = nullptr;
+  void notePass();
+  void noteShot();
 };
 
 }  // namespace players
