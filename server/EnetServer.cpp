@@ -61,6 +61,9 @@ bool EnetServer::start(std::string& error) {
       address.port = static_cast<enet_uint16>(h == 0 ? base : base + h);
       ENetHost* host = enet_host_create(&address, peers, kChannelCount, 0, 0);
       if (!host) break;
+      // ENet would otherwise reassemble packets of up to 32 MB per peer before we see them.
+      host->maximumPacketSize = 2 * kMaxClientMessageSize;
+      host->maximumWaitingData = 64 * 1024;
       if (h == 0 && base == 0) {
         ENetAddress bound{};
         enet_socket_get_address(host->socket, &bound);

@@ -18,9 +18,10 @@ bool loadConfigFile(const std::string& path, ServerConfig& config, std::string& 
     error = fmt::format("config file '{}' is not a JSON object", path);
     return false;
   }
+  std::string key;
   try {
     for (auto it = json.begin(); it != json.end(); ++it) {
-      const std::string& key = it.key();
+      key = it.key();
       const auto& v = it.value();
       if (key == "bind") config.bindAddress = v.get<std::string>();
       else if (key == "port") config.port = v.get<std::uint16_t>();
@@ -42,7 +43,7 @@ bool loadConfigFile(const std::string& path, ServerConfig& config, std::string& 
       }
     }
   } catch (const nlohmann::json::exception& e) {
-    error = fmt::format("config file '{}': {}", path, e.what());
+    error = fmt::format("config file '{}': key '{}': {}", path, key, e.what());
     return false;
   }
   return validateConfig(config, error);

@@ -107,6 +107,9 @@ double RoomClient::localTime() const {
 
 double RoomClient::networkTime() const { return localTime() + timeOffset_; }
 
+std::uint64_t RoomClient::bytesSent() const { return host_ ? host_->totalSentData : 0; }
+std::uint64_t RoomClient::bytesReceived() const { return host_ ? host_->totalReceivedData : 0; }
+
 std::string RoomClient::serverAddress() const {
   return fmt::format("{}:{}", settings_.serverHost, currentPort_ ? currentPort_ : settings_.serverPort);
 }

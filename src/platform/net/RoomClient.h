@@ -192,6 +192,10 @@ class RoomClient {
   bool timeSynchronised() const { return timeSamples_ > 0; }
   double roundTripTime() const { return bestRtt_; }
 
+  // UDP bytes this client has sent and received (ENet headers included).
+  std::uint64_t bytesSent() const;
+  std::uint64_t bytesReceived() const;
+
  private:
   void handleMessage(std::span<const std::uint8_t> bytes);
   void handleDisconnect(protocol::DisconnectReason reason);

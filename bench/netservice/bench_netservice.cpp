@@ -1,0 +1,283 @@
+// Load benchmark of the room service: N rooms of two clients on loopback, each room streaming
+// 22 objects at 10 records a second and exchanging remote calls, against an in-process server.
+//   bench-netservice [--rooms N] [--seconds S] [--threads T] [--calls C]
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <spdlog/spdlog.h>
+
+#include "platform/net/EmbeddedServer.h"
+#include "platform/net/RoomClient.h"
+#include "server/EnetServer.h"
+
+using platform::net::ClientSettings;
+using platform::net::Event;
+using platform::net::EventType;
+using platform::net::RoomClient;
+using platform::net::RpcTarget;
+using platform::net::Value;
+
+namespace {
+
+constexpr int kObjectsPerClient = 11;  // 22 per room
+
+double steady() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+struct Options {
+  int rooms = 25;
+  double seconds = 3.0;
+  int threads = 2;
+  double callsPerSecond = 4.0;  // per client
+};
+
+struct Member {
+  std::unique_ptr<RoomClient> client;
+  std::vector<std::int32_t> objects;
+  double nextCall = 0;
+};
+
+struct Worker {
+  std::vector<Member> members;  // pairs: 2i creates room i, 2i+1 joins it
+  std::vector<double> callLatency;
+  std::vector<double> recordLatency;
+  std::uint64_t bytes = 0;
+  int failures = 0;
+  int ready = 0;
+};
+
+void drain(Member& m, Worker& w, bool measuring) {
+  m.client->service();
+  Event e;
+  while (m.client->poll(e)) {
+    if (!measuring) continue;
+    if (e.type == EventType::RpcReceived && e.args.size() == 2) {
+      w.callLatency.push_back(steady() - std::get<double>(e.args[1]));
+    } else if (e.type == EventType::StreamRecord && e.args.size() == 4) {
+      w.recordLatency.push_back(steady() - std::get<double>(e.args[3]));
+    } else if (e.type == EventType::Disconnected || e.type == EventType::ConnectFailed) {
+      ++w.failures;
+    }
+  }
+}
+
+// Connects, pairs up and creates the objects; bounded by `deadline`.
+void setUp(Worker& w, int firstRoom, std::uint16_t port, double deadline) {
+  for (auto& m : w.members) m.client->connect("bench");
+  while (steady() < deadline) {
+    bool allConnected = true;
+    for (auto& m : w.members) {
+      drain(m, w, false);
+      allConnected = allConnected && m.client->isConnected();
+    }
+    if (allConnected) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  for (std::size_t i = 0; i < w.members.size(); i += 2) {
+    w.members[i].client->createRoom("bench-" + std::to_string(firstRoom + static_cast<int>(i / 2)), 2);
+  }
+  std::vector<bool> joinSent(w.members.size(), false);
+  while (steady() < deadline) {
+    bool done = true;
+    for (std::size_t i = 0; i < w.members.size(); ++i) {
+      auto& m = w.members[i];
+      drain(m, w, false);
+      if (i % 2 == 1 && !joinSent[i] && w.members[i - 1].client->inRoom()) {
+        joinSent[i] = m.client->joinRoom(w.members[i - 1].client->roomName());
+      }
+      done = done && m.client->inRoom() && m.client->playerCount() == 2;
+    }
+    if (done) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  (void)port;
+  for (auto& m : w.members) {
+    if (!m.client->inRoom()) continue;
+    for (int k = 0; k < kObjectsPerClient; ++k) {
+      m.objects.push_back(m.client->instantiate("Player", {k * 2.0f, 0.0f, -10.0f}, {1, 0, 0, 0}));
+    }
+    ++w.ready;
+  }
+}
+
+void play(Worker& w, const Options& o, double start, double measureFrom, double end) {
+  std::uint64_t bytesAtStart = 0;
+  bool measuring = false;
+  std::uint32_t frame = 0;
+  while (steady() < end) {
+    const double now = steady();
+    if (!measuring && now >= measureFrom) {
+      measuring = true;
+      for (auto& m : w.members) bytesAtStart += m.client->bytesSent() + m.client->bytesReceived();
+    }
+    for (auto& m : w.members) {
+      drain(m, w, measuring);
+      if (!m.client->inRoom()) continue;
+      if (m.client->serializationDue()) {
+        const float t = static_cast<float>(now - start);
+        for (std::int32_t id : m.objects) {
+          m.client->writeRecord(id, {Value(glm::vec3(std::sin(t + id), 0.0f, std::cos(t))),
+                                     Value(glm::quat(1, 0, 0, 0)), Value(42), Value(steady())});
+        }
+        m.client->flushRecords();
+      }
+      if (now >= m.nextCall) {
+        m.nextCall = now + 1.0 / o.callsPerSecond;
+        m.client->rpc(m.objects.empty() ? 1 : m.objects[0], RpcTarget::Others, "transOwner",
+                      {Value(std::string("Player7")), Value(steady())});
+      }
+    }
+    ++frame;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  std::uint64_t bytesAtEnd = 0;
+  for (auto& m : w.members) bytesAtEnd += m.client->bytesSent() + m.client->bytesReceived();
+  w.bytes = bytesAtEnd - bytesAtStart;
+}
+
+double percentile(std::vector<double>& v, double p) {
+  if (v.empty()) return 0;
+  const auto k = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1));
+  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(k), v.end());
+  return v[k];
+}
+
+bool parse(int argc, char** argv, Options& o) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (i + 1 >= argc) return false;
+    const char* v = argv[++i];
+    if (a == "--rooms") o.rooms = std::atoi(v);
+    else if (a == "--seconds") o.seconds = std::atof(v);
+    else if (a == "--threads") o.threads = std::atoi(v);
+    else if (a == "--calls") o.callsPerSecond = std::atof(v);
+    else return false;
+  }
+  return o.rooms >= 1 && o.rooms <= 20'000 && o.seconds > 0 && o.seconds <= 600 && o.threads >= 1 &&
+         o.threads <= 64 && o.callsPerSecond > 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  if (!parse(argc, argv, o)) {
+    std::fprintf(stderr, "usage: bench-netservice [--rooms N] [--seconds S] [--threads T] [--calls C]\n");
+    return 2;
+  }
+  spdlog::set_level(spdlog::level::warn);
+  const int users = 2 * o.rooms;
+
+  // Every client holds a socket: raise the descriptor limit as far as allowed.
+  rlimit lim{};
+  getrlimit(RLIMIT_NOFILE, &lim);
+  lim.rlim_cur = lim.rlim_max;
+  setrlimit(RLIMIT_NOFILE, &lim);
+  if (lim.rlim_cur < static_cast<rlim_t>(users + 64)) {
+    std::fprintf(stderr, "descriptor limit %lu too low for %d clients\n",
+                 static_cast<unsigned long>(lim.rlim_cur), users);
+    return 1;
+  }
+
+  server::ServerConfig config;
+  config.port = 0;
+  config.usersPerHost = 4000;
+  config.hostCount = (users + config.usersPerHost - 1) / config.usersPerHost;
+  config.maxConnectionsPerAddress = users + 16;
+  config.statsInterval = 0;
+  auto srv = platform::net::startEmbeddedServer(config);
+  if (!srv) {
+    std::fprintf(stderr, "cannot start the server\n");
+    return 1;
+  }
+
+  const int threads = std::min(o.threads, o.rooms);
+  std::vector<Worker> workers(static_cast<std::size_t>(threads));
+  std::vector<int> firstRoom(workers.size());
+  for (int r = 0, t = 0; r < o.rooms; ++r, t = (t + 1) % threads) {
+    for (int k = 0; k < 2; ++k) {
+      ClientSettings s;
+      s.serverPort = srv->port();
+      s.userName = "bench";
+      s.connectTimeout = 20;
+      workers[static_cast<std::size_t>(t)].members.push_back(Member{std::make_unique<RoomClient>(s), {}, 0});
+    }
+  }
+  int roomBase = 0;
+  for (std::size_t t = 0; t < workers.size(); ++t) {
+    firstRoom[t] = roomBase;
+    roomBase += static_cast<int>(workers[t].members.size() / 2);
+  }
+
+  const double setupDeadline = steady() + 10.0 + users / 500.0;
+  {
+    std::vector<std::thread> pool;
+    for (std::size_t t = 0; t < workers.size(); ++t) {
+      pool.emplace_back([&, t] { setUp(workers[t], firstRoom[t], srv->port(), setupDeadline); });
+    }
+    for (auto& th : pool) th.join();
+  }
+  int ready = 0;
+  for (auto& w : workers) ready += w.ready;
+
+  const double start = steady();
+  const double warmUp = std::min(1.0, o.seconds / 3);
+  const double measureFrom = start + warmUp;
+  const double end = start + warmUp + o.seconds;
+  const auto& snap = srv->snapshot();
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  double cpu0 = 0, cpu1 = 0;
+  std::uint64_t held = 0;
+  {
+    std::vector<std::thread> pool;
+    for (auto& w : workers) pool.emplace_back([&] { play(w, o, start, measureFrom, end); });
+    std::this_thread::sleep_until(std::chrono::steady_clock::now() +
+                                  std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                      std::chrono::duration<double>(measureFrom - steady())));
+    cpu0 = snap.cpuSeconds.load();
+    std::this_thread::sleep_until(std::chrono::steady_clock::now() +
+                                  std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                      std::chrono::duration<double>(end - steady() - 0.06)));
+    cpu1 = snap.cpuSeconds.load();
+    held = snap.users.load();
+    for (auto& th : pool) th.join();
+  }
+
+  std::vector<double> calls, records;
+  std::uint64_t bytes = 0;
+  int failures = 0;
+  for (auto& w : workers) {
+    calls.insert(calls.end(), w.callLatency.begin(), w.callLatency.end());
+    records.insert(records.end(), w.recordLatency.begin(), w.recordLatency.end());
+    bytes += w.bytes;
+    failures += w.failures;
+  }
+  const double measured = end - measureFrom;
+  const double cpuShare = (cpu1 - cpu0) / std::max(1e-9, measured - 0.06);
+  std::printf("bench-netservice: %d rooms, %d clients, %.1f s measured, %d client threads\n", o.rooms,
+              users, measured, threads);
+  std::printf("  users held by the server     %llu (rooms ready %d of %d)\n",
+              static_cast<unsigned long long>(held), ready / 2, o.rooms);
+  std::printf("  server CPU                   %.1f %% of one core, %.1f us per room per second\n",
+              cpuShare * 100, cpuShare * 1e6 / o.rooms);
+  std::printf("  bytes per client per second  %.0f (UDP, sent + received)\n",
+              static_cast<double>(bytes) / users / measured);
+  std::printf("  records relayed              %zu, latency median %.3f ms, p99 %.3f ms\n", records.size(),
+              percentile(records, 0.5) * 1e3, percentile(records, 0.99) * 1e3);
+  std::printf("  remote calls relayed         %zu, latency median %.3f ms, p99 %.3f ms\n", calls.size(),
+              percentile(calls, 0.5) * 1e3, percentile(calls, 0.99) * 1e3);
+  std::printf("  disconnects during the run   %d\n", failures);
+  std::printf("  (latency: sender's write to receiver's poll on loopback, client polling included)\n");
+  return 0;
+}

@@ -1,0 +1,311 @@
+// The room logic driven directly, with a recording transport: every refusal and limit.
+#include <map>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "server/RoomServer.h"
+
+using namespace platform::net::protocol;
+using server::ConnId;
+
+namespace {
+
+struct Recorder : server::Transport {
+  std::map<ConnId, std::vector<std::vector<std::uint8_t>>> sent;
+  std::map<ConnId, DisconnectReason> dropped;
+  void send(ConnId to, Channel, std::span<const std::uint8_t> b) override {
+    sent[to].emplace_back(b.begin(), b.end());
+  }
+  void disconnect(ConnId who, DisconnectReason reason) override { dropped[who] = reason; }
+
+  // Types of what `c` received, oldest first; clears them.
+  std::vector<MsgType> types(ConnId c) {
+    std::vector<MsgType> t;
+    for (auto& m : sent[c]) t.push_back(static_cast<MsgType>(m[0]));
+    sent[c].clear();
+    return t;
+  }
+  ErrorCode lastFailure(ConnId c) {
+    for (auto it = sent[c].rbegin(); it != sent[c].rend(); ++it) {
+      if (static_cast<MsgType>((*it)[0]) == MsgType::OperationFailed) return static_cast<ErrorCode>((*it)[2]);
+    }
+    return ErrorCode::None;
+  }
+  bool got(ConnId c, MsgType t) {
+    for (auto& m : sent[c])
+      if (static_cast<MsgType>(m[0]) == t) return true;
+    return false;
+  }
+};
+
+std::vector<std::uint8_t> msg(auto&& encodeFn) {
+  std::vector<std::uint8_t> b;
+  Writer w(b);
+  encodeFn(w);
+  return b;
+}
+
+struct Rooms : ::testing::Test {
+  server::ServerConfig config;
+  Recorder net;
+  std::unique_ptr<server::RoomServer> srv;
+  double now = 1.0;
+
+  void SetUp() override {
+    config.statsInterval = 0;
+    config.maxConnectionsPerAddress = 3;
+    config.maxRooms = 3;
+    config.maxObjectsPerRoom = 4;
+    config.messageRate = 100;
+    config.messageBurst = 50;
+    srv = std::make_unique<server::RoomServer>(config, net, 16);
+  }
+  void recv(ConnId c, const std::vector<std::uint8_t>& b) { srv->onReceive(c, b, now); }
+  void greet(ConnId c, std::string_view version = "2.3", std::uint32_t address = 0) {
+    srv->onConnect(c, address ? address : 100 + c, 0, now);
+    Hello h;
+    h.appId = "eleven";
+    h.gameVersion = version;
+    h.userName = "u";
+    recv(c, msg([&](Writer& w) { encode(w, h); }));
+    ASSERT_TRUE(net.got(c, MsgType::Welcome));
+    net.sent[c].clear();
+  }
+  void create(ConnId c, std::string_view name) {
+    recv(c, msg([&](Writer& w) { encode(w, CreateRoom{name, 2}); }));
+  }
+  void join(ConnId c, std::string_view name) {
+    recv(c, msg([&](Writer& w) { encode(w, JoinRoom{name}); }));
+  }
+  std::vector<std::uint8_t> rpc(std::int32_t id) {
+    return msg([&](Writer& w) {
+      encodeRpcHeader(w, id, RpcTarget::Others, "transOwner", 1);
+      w.value(Value(std::string("Player1")));
+    });
+  }
+  std::vector<std::uint8_t> stream(std::initializer_list<std::int32_t> ids) {
+    return msg([&](Writer& w) {
+      const auto pos = encodeStreamHeader(w, 3.0);
+      for (auto id : ids) {
+        w.i32(id);
+        w.u8(1);
+        w.value(Value(glm::vec3(1, 2, 3)));
+      }
+      patchStreamCount(w, pos, static_cast<std::uint8_t>(ids.size()));
+    });
+  }
+  std::vector<std::uint8_t> instantiate(std::int32_t id) {
+    return msg([&](Writer& w) { encode(w, Instantiate{"Player1", id, {}, {1, 0, 0, 0}, 0}); });
+  }
+  // Two greeted users in room "r": 0 is actor 1 (master), 1 is actor 2.
+  void pairUp() {
+    greet(0);
+    greet(1);
+    create(0, "r");
+    join(1, "r");
+    net.sent.clear();
+  }
+};
+
+}  // namespace
+
+TEST_F(Rooms, ProtocolViolationsDisconnect) {
+  struct Case {
+    const char* what;
+    std::function<void(ConnId)> act;
+    DisconnectReason reason;
+  };
+  const std::vector<Case> cases = {
+      {"operation before the greeting", [&](ConnId c) {
+         srv->onConnect(c, 1, 0, now);
+         recv(c, msg([](Writer& w) { encodeEmpty(w, MsgType::JoinRandom); }));
+       }, DisconnectReason::ProtocolError},
+      {"wrong protocol version", [&](ConnId c) {
+         srv->onConnect(c, 1, 0, now);
+         Hello h;
+         h.version = kProtocolVersion + 1;
+         recv(c, msg([&](Writer& w) { encode(w, h); }));
+       }, DisconnectReason::VersionMismatch},
+      {"second greeting", [&](ConnId c) {
+         greet(c);
+         Hello h;
+         recv(c, msg([&](Writer& w) { encode(w, h); }));
+       }, DisconnectReason::ProtocolError},
+      {"garbage", [&](ConnId c) {
+         greet(c);
+         recv(c, {0xFF, 0x00, 0x13});
+       }, DisconnectReason::ProtocolError},
+      {"server message from a client", [&](ConnId c) {
+         greet(c);
+         recv(c, msg([](Writer& w) { encode(w, Welcome{}); }));
+       }, DisconnectReason::ProtocolError},
+      {"silence after connecting", [&](ConnId c) {
+         srv->onConnect(c, 1, 0, now);
+         srv->tick(now + config.helloTimeout + 1);
+       }, DisconnectReason::HelloTimeout},
+  };
+  ConnId c = 0;
+  for (const auto& k : cases) {
+    k.act(c);
+    ASSERT_EQ(net.dropped.count(c), 1u) << k.what;
+    EXPECT_EQ(net.dropped[c], k.reason) << k.what;
+    srv->onDisconnect(c);
+    ++c;
+  }
+  EXPECT_EQ(srv->connectionCount(), 0u);
+  EXPECT_EQ(srv->userCount(), 0u);
+}
+
+TEST_F(Rooms, OperationsInTheWrongStateAreRefusedWithoutDisconnecting) {
+  greet(0);
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    ErrorCode code;
+  };
+  const std::vector<Case> cases = {
+      {"call outside a room", rpc(1001), ErrorCode::NotInRoom},
+      {"creation outside a room", instantiate(1001), ErrorCode::NotInRoom},
+      {"leave outside a room", msg([](Writer& w) { encodeEmpty(w, MsgType::LeaveRoom); }), ErrorCode::NotInRoom},
+      {"scene load outside a room", msg([](Writer& w) { encode(w, LoadScene{"Football_Net"}); }), ErrorCode::NotInRoom},
+      {"leave lobby when not in it", msg([](Writer& w) { encodeEmpty(w, MsgType::LeaveLobby); }), ErrorCode::NotInLobby},
+      {"zero max players", msg([](Writer& w) { encode(w, CreateRoom{"x", 0}); }), ErrorCode::InvalidArgument},
+      {"unknown room", msg([](Writer& w) { encode(w, JoinRoom{"nope"}); }), ErrorCode::RoomNotFound},
+      {"random without rooms", msg([](Writer& w) { encodeEmpty(w, MsgType::JoinRandom); }), ErrorCode::NoMatch},
+  };
+  for (const auto& k : cases) {
+    recv(0, k.bytes);
+    EXPECT_EQ(net.lastFailure(0), k.code) << k.what;
+    net.sent[0].clear();
+  }
+  create(0, "r");
+  create(0, "again");
+  EXPECT_EQ(net.lastFailure(0), ErrorCode::AlreadyInRoom);
+  EXPECT_TRUE(net.dropped.empty());
+}
+
+TEST_F(Rooms, IdsAndStreamsAreCheckedAgainstTheSendersRange) {
+  pairUp();
+  recv(0, instantiate(2001));  // b's range
+  EXPECT_EQ(net.lastFailure(0), ErrorCode::InvalidId);
+  recv(0, instantiate(1000));  // the range base is no object id
+  EXPECT_EQ(net.lastFailure(0), ErrorCode::InvalidId);
+  recv(0, instantiate(1001));
+  recv(0, instantiate(1001));
+  EXPECT_EQ(net.lastFailure(0), ErrorCode::IdInUse);
+  net.types(0);
+  net.types(1);
+
+  // b may not stream a's object; the valid record in a mixed batch still goes through.
+  recv(1, stream({1001}));
+  EXPECT_FALSE(net.got(0, MsgType::StreamRelay));
+  recv(0, stream({1001, 2001, 5}));  // 5 is a room object: a is master, so allowed
+  ASSERT_TRUE(net.got(1, MsgType::StreamRelay));
+  Reader r(std::span<const std::uint8_t>(net.sent[1].back()).subspan(1));
+  std::int32_t sender = 0;
+  StreamBatch batch;
+  ASSERT_TRUE(r.i32(sender) && decodeBody(r, batch));
+  EXPECT_EQ(sender, 1);
+  EXPECT_EQ(batch.recordCount, 2);
+  EXPECT_EQ(batch.time, 3.0);
+  net.types(1);
+  recv(1, stream({5}));
+  EXPECT_FALSE(net.got(0, MsgType::StreamRelay)) << "room objects stream from the master only";
+
+  // Transfers: only by the owner, only to a member's range, never onto a used id.
+  recv(1, msg([](Writer& w) { encode(w, TransferObject{1001, 2001}); }));
+  EXPECT_EQ(net.lastFailure(1), ErrorCode::NotOwner);
+  recv(0, msg([](Writer& w) { encode(w, TransferObject{1001, 9001}); }));
+  EXPECT_EQ(net.lastFailure(0), ErrorCode::InvalidId);
+  recv(1, instantiate(2001));
+  recv(0, msg([](Writer& w) { encode(w, TransferObject{1001, 2001}); }));
+  EXPECT_EQ(net.lastFailure(0), ErrorCode::IdInUse);
+  net.types(0);
+  net.types(1);
+  recv(0, msg([](Writer& w) { encode(w, TransferObject{1001, 2002}); }));
+  EXPECT_TRUE(net.got(0, MsgType::ObjectIdChanged));
+  EXPECT_TRUE(net.got(1, MsgType::ObjectIdChanged));
+  net.types(0);
+  recv(1, stream({2002}));
+  EXPECT_TRUE(net.got(0, MsgType::StreamRelay)) << "the new owner streams under the new id";
+  net.types(1);
+  recv(0, stream({1001, 2002}));
+  EXPECT_FALSE(net.got(1, MsgType::StreamRelay)) << "the old owner no longer may";
+
+  // Calls: any member, on any id that can exist in this room.
+  recv(1, rpc(1001));
+  EXPECT_TRUE(net.got(0, MsgType::RpcRelay));
+  recv(1, rpc(7001));
+  EXPECT_EQ(net.lastFailure(1), ErrorCode::InvalidId);
+  recv(1, rpc(-5));
+  EXPECT_EQ(net.lastFailure(1), ErrorCode::InvalidId);
+  EXPECT_TRUE(net.dropped.empty());
+}
+
+TEST_F(Rooms, RoomObjectAndConnectionLimitsHold) {
+  pairUp();
+  for (int i = 1; i <= 4; ++i) recv(0, instantiate(1000 + i));
+  recv(0, instantiate(1005));
+  EXPECT_EQ(net.lastFailure(0), ErrorCode::TooManyObjects);
+  // The leaver's objects go with it, freeing the room's budget.
+  recv(0, msg([](Writer& w) { encodeEmpty(w, MsgType::LeaveRoom); }));
+  recv(1, instantiate(2001));
+  EXPECT_EQ(net.lastFailure(1), ErrorCode::None);
+
+  greet(2);
+  greet(3);
+  create(2, "");
+  create(3, "");
+  greet(4);
+  create(4, "");
+  EXPECT_EQ(net.lastFailure(4), ErrorCode::TooManyRooms);
+  EXPECT_EQ(srv->roomCount(), 3u);
+
+  // Per address: the fourth connection from one address is turned away.
+  for (ConnId c = 10; c < 14; ++c) srv->onConnect(c, 0x7F000001, 0, now);
+  EXPECT_EQ(net.dropped.size(), 1u);
+  EXPECT_EQ(net.dropped[13], DisconnectReason::TooManyConnections);
+}
+
+TEST_F(Rooms, AFloodingClientIsDisconnectedAndItsRoomMateToldItLeft) {
+  pairUp();
+  int sentCount = 0;
+  while (net.dropped.empty() && sentCount < 1000) {
+    recv(1, rpc(1001));
+    ++sentCount;
+  }
+  EXPECT_EQ(net.dropped[1], DisconnectReason::RateLimited);
+  EXPECT_LE(sentCount, static_cast<int>(config.messageBurst) + 1);
+  EXPECT_TRUE(net.got(0, MsgType::UserLeft));
+  // A steady sender within the rate is never cut off.
+  now += 10;
+  for (int i = 0; i < 500; ++i) {
+    now += 1.0 / config.messageRate;
+    recv(0, rpc(1001));
+  }
+  EXPECT_EQ(net.dropped.count(0), 0u);
+}
+
+TEST_F(Rooms, MasterHandOverPicksTheLowestRemainingActorAndEmptyRoomsVanish) {
+  greet(0);
+  greet(1);
+  greet(2);
+  recv(0, msg([](Writer& w) { encode(w, CreateRoom{"three", 3}); }));
+  join(1, "three");
+  join(2, "three");
+  net.sent.clear();
+  srv->onDisconnect(0);
+  ASSERT_TRUE(net.got(1, MsgType::MasterSwitched));
+  const auto& m = net.sent[1].back();
+  Reader r(std::span<const std::uint8_t>(m).subspan(1));
+  std::int32_t master = 0;
+  ASSERT_TRUE(r.i32(master));
+  EXPECT_EQ(master, 2);
+  srv->onDisconnect(1);
+  srv->onDisconnect(2);
+  EXPECT_EQ(srv->roomCount(), 0u);
+  greet(3);
+  create(3, "three");  // the name is free again
+  EXPECT_EQ(net.lastFailure(3), ErrorCode::None);
+}
