@@ -282,8 +282,11 @@ def build():
         p["rot"]["UpperArmR"] = [-20, 0, 55]
         return p
 
+    # Euler angles interpolate without wrapping: the spin keeps -360 to its end.
+    out = stride(12, 30, 0.015)
+    out["rot"]["Hips"] = [0, -360, 0]
     add("spin2", 1.0, False, [(0.0, stride(12, 30, 0.015)), (0.15, spun(-20)), (0.35, spun(-140)),
-                              (0.55, spun(-260)), (0.75, spun(-360)), (1.0, stride(12, 30, 0.015))])
+                              (0.55, spun(-260)), (0.75, spun(-360)), (1.0, out)])
 
     block = pose((0, -0.08, 0), Torso=(25, 0, 0), Head=(-20, 0, 0),
                  UpperLegL=(-30, 0, -20), LowerLegL=(50, 0, 0),

@@ -108,7 +108,10 @@ void Animation::advance(float dt) {
   const float length = s.clip->length;
   const float before = s.time;
   s.time += dt * s.speed;
-  if (s.speed <= 0.0f) return;
+  if (s.speed <= 0.0f) {
+    if (!s.clip->loop) s.time = std::max(s.time, 0.0f);  // played backwards, it rests at its start
+    return;
+  }
   if (s.clip->loop) {
     if (queued_.empty()) return;
     // The queue waits for the end of the cycle the loop is in.

@@ -241,6 +241,21 @@ TEST(ClipLibrary, StandardMotionsAreVisible) {
   EXPECT_LT(lowest, -0.2f);
   EXPECT_GT(right, 0.2f);
   EXPECT_LT(left, -0.2f);
+  // Keys interpolate Euler angles as numbers: a step of half a turn or more between two
+  // keys (or across a loop's wrap) would swing a part the long way round.
+  for (const auto& [name, clip] : lib.clips()) {
+    for (size_t k = 0; k < clip.keys.size(); ++k) {
+      size_t next = k + 1;
+      if (next == clip.keys.size()) {
+        if (!clip.loop) break;
+        next = 0;
+      }
+      for (int p = 0; p < anim::kPartCount; ++p)
+        for (int axis = 0; axis < 3; ++axis)
+          EXPECT_LT(std::fabs(clip.keys[next].pose.rotation[p][axis] - clip.keys[k].pose.rotation[p][axis]), 180.0f)
+              << name << " key " << k << " part " << anim::partName(static_cast<Part>(p));
+    }
+  }
   // Throw-in: both arms over the head in the held pose.
   anim::Pose held = lib.find("saque_banda")->sample(0.1f);
   EXPECT_LT(held.rotation[static_cast<int>(Part::UpperArmL)].x, -150.0f);
