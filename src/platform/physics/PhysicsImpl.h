@@ -11,6 +11,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Overlap.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -60,6 +61,7 @@ struct ColRec {
   bool inWorld = false;     // built into the current Bullet state (standalone or body child)
   bool builtTrigger = false;
   bool sleepingStatic = false;       // a static object: its bounds are updated only when moved
+  ShapeDesc desc;                    // the built shape, for exact trigger tests
   Vec3 offset{0.0f};                 // scaled centre in the object's frame
   const void* filterOwner = nullptr; // objects with the same owner never meet (a body and its parts)
   core::Ref<Rigidbody> attached;     // the body it moves with, as built
@@ -118,6 +120,13 @@ struct WorldImpl {
   struct StaticInit {
     StaticInit();
   };
+  // Runs Bullet's narrow phase for solid pairs only; pairs with a trigger are collected and
+  // confirmed by exact overlap tests afterwards (no contact manifolds needed for them).
+  struct Dispatcher : btCollisionDispatcher {
+    explicit Dispatcher(btCollisionConfiguration* c) : btCollisionDispatcher(c) {}
+    WorldImpl* world = nullptr;
+  };
+  static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info);
 
   WorldImpl(PhysicsWorld& owner, core::Scene& scene);
   ~WorldImpl();
@@ -127,6 +136,7 @@ struct WorldImpl {
   void colliderDestroyed(Collider& c);
   void bodyDestroyed(Rigidbody& rb);
   void step(float dt);
+  void flushDestroyed();
   std::optional<RaycastHit> raycast(const Vec3& origin, const Vec3& dir, float maxDistance, bool triggers);
   void setGravity(const Vec3& g);
 
@@ -139,9 +149,12 @@ struct WorldImpl {
   void applyParams(ObjRec& rec, Rigidbody& rb);
   void sync(ObjRec& rec);
   void collect();
+  void collectTriggers();
+  PlacedShape placed(const ColRec& cr) const;
   void fillCollision(Collision& out, ColRec& self, ColRec& other, const Pair& p, bool selfIsBody0);
   void deliver(std::vector<Report>& reports, std::size_t n, std::vector<Pair>* pairs);
   void purgePairs(ColRec* cr, std::vector<Report>* exits);
+  void queueExit(const Pair& p, std::vector<Report>& out);
   Report& nextReport();
   bool receiverAlive(const ColRec& r) const;
 
@@ -151,7 +164,7 @@ struct WorldImpl {
   core::Scene& scene;
   Filter filter;
   btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
+  Dispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
@@ -160,6 +173,7 @@ struct WorldImpl {
   std::unordered_map<core::GameObject*, ObjRec*> byObject;
   std::uint32_t nextId = 1;
   std::vector<Pair> prev, cur;
+  std::vector<std::pair<const btCollisionObject*, const btCollisionObject*>> triggerCandidates;
   std::vector<Report> reports;
   std::size_t reportCount = 0;
   std::vector<Report> destroyReports;

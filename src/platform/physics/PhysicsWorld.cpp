@@ -60,26 +60,38 @@ ColRec* colOf(const btCollisionObject* o, int childIndex) {
 float maxAbs(const Vec3& v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
 
 // Shape of a collider with the object's scale applied; `offset` receives the scaled centre.
-std::unique_ptr<btCollisionShape> makeShape(const Collider& c, const Vec3& scale, Vec3& offset) {
+std::unique_ptr<btCollisionShape> makeShape(const Collider& c, const Vec3& scale, Vec3& offset, ShapeDesc& desc) {
   Vec3 s{std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)};
   offset = c.center() * scale;
   constexpr float kMin = 1e-4f;
-  if (auto* sp = dynamic_cast<const SphereCollider*>(&c))
-    return std::make_unique<btSphereShape>(std::max(sp->radius() * maxAbs(s), kMin));
+  desc = ShapeDesc{};
+  if (auto* sp = dynamic_cast<const SphereCollider*>(&c)) {
+    desc.kind = ShapeDesc::Sphere;
+    desc.radius = std::max(sp->radius() * maxAbs(s), kMin);
+    return std::make_unique<btSphereShape>(desc.radius);
+  }
   if (auto* cap = dynamic_cast<const CapsuleCollider*>(&c)) {
     int axis = std::clamp(cap->direction(), 0, 2);
     float axisScale = s[axis];
     float radial = std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]);
     float r = std::max(cap->radius() * radial, kMin);
     float cyl = std::max(cap->height() * axisScale - 2.0f * r, 0.0f);
+    desc.kind = ShapeDesc::Capsule;
+    desc.radius = r;
+    desc.halfSegment = cyl * 0.5f;
+    desc.axis = axis;
     if (axis == 0) return std::make_unique<btCapsuleShapeX>(r, cyl);
     if (axis == 2) return std::make_unique<btCapsuleShapeZ>(r, cyl);
     return std::make_unique<btCapsuleShape>(r, cyl);
   }
   if (auto* box = dynamic_cast<const BoxCollider*>(&c)) {
     Vec3 half = glm::max(box->size() * s * 0.5f, Vec3(kMin));
+    desc.kind = ShapeDesc::Box;
+    desc.halfExtents = half;
     return std::make_unique<btBoxShape>(toBt(half));
   }
+  desc.kind = ShapeDesc::Sphere;
+  desc.radius = kMin;
   return std::make_unique<btSphereShape>(kMin);
 }
 
@@ -129,7 +141,20 @@ bool WorldImpl::Filter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadph
   return filterOwnerOf(o0) != filterOwnerOf(o1);
 }
 
+void WorldImpl::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+  auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  if (!o0->hasContactResponse() || !o1->hasContactResponse()) {
+    static_cast<Dispatcher&>(d).world->triggerCandidates.emplace_back(o0, o1);
+    return;
+  }
+  btCollisionDispatcher::defaultNearCallback(pair, d, info);
+}
+
 WorldImpl::WorldImpl(PhysicsWorld& o, core::Scene& s) : owner(o), scene(s) {
+  dispatcher.world = this;
+  dispatcher.setNearCallback(&WorldImpl::nearCallback);
+  triggerCandidates.reserve(64);
   world.setGravity(toBt(gravity));
   world.setForceUpdateAllAabbs(false);
   world.getPairCache()->setOverlapFilterCallback(&filter);
@@ -274,7 +299,7 @@ void WorldImpl::rebuild(ObjRec& rec, bool active, Rigidbody* rb, const Vec3& pos
     ColRec& cr = *crp;
     Collider* c = cr.life.get();
     if (!c || c->destroyed() || !c->enabled()) continue;
-    cr.shape = makeShape(*c, scale, cr.offset);
+    cr.shape = makeShape(*c, scale, cr.offset, cr.desc);
     cr.builtTrigger = c->isTrigger();
     cr.inWorld = true;
     cr.attached = rb ? rb : follow;
@@ -493,6 +518,7 @@ void WorldImpl::step(float dt) {
     ++i;
   }
 
+  triggerCandidates.clear();
   world.stepSimulation(dt, 0, dt);
 
   for (auto& recp : objects) {
@@ -575,6 +601,7 @@ void WorldImpl::collect() {
             (trigger ? 1u : 0u);
     cur.push_back(p);
   }
+  collectTriggers();
   // Few pairs: insertion sort, then drop duplicates (several manifolds of one pair).
   for (std::size_t i = 1; i < cur.size(); ++i)
     for (std::size_t j = i; j > 0 && cur[j - 1].key > cur[j].key; --j) std::swap(cur[j - 1], cur[j]);
@@ -610,6 +637,57 @@ void WorldImpl::collect() {
       ++i;
       ++j;
     }
+  }
+}
+
+PlacedShape WorldImpl::placed(const ColRec& cr) const {
+  PlacedShape ps;
+  ps.desc = &cr.desc;
+  if (cr.object) {
+    const btTransform& t = cr.object->getWorldTransform();
+    ps.centre = toVec(t.getOrigin());
+    ps.rotation = toQuat(t.getRotation());
+  } else if (cr.owner->body) {
+    const btTransform& t = cr.owner->body->getWorldTransform();
+    ps.rotation = toQuat(t.getRotation());
+    ps.centre = toVec(t.getOrigin()) + ps.rotation * (cr.offset - cr.owner->bodyOffset);
+  }
+  return ps;
+}
+
+// Trigger pairs come straight from the broadphase (bounds overlap); an exact test of the
+// shapes decides whether they really touch.
+void WorldImpl::collectTriggers() {
+  for (auto& [o0, o1] : triggerCandidates) {
+    ColRec* single0 = o0->getUserIndex() == 1 ? static_cast<ColRec*>(o0->getUserPointer()) : nullptr;
+    ColRec* single1 = o1->getUserIndex() == 1 ? static_cast<ColRec*>(o1->getUserPointer()) : nullptr;
+    ColRec* const* list0 = &single0;
+    ColRec* const* list1 = &single1;
+    std::size_t n0 = 1, n1 = 1;
+    if (!single0) {
+      auto* rec = static_cast<ObjRec*>(o0->getUserPointer());
+      list0 = rec->bodySolids.data();
+      n0 = rec->bodySolids.size();
+    }
+    if (!single1) {
+      auto* rec = static_cast<ObjRec*>(o1->getUserPointer());
+      list1 = rec->bodySolids.data();
+      n1 = rec->bodySolids.size();
+    }
+    for (std::size_t i = 0; i < n0; ++i)
+      for (std::size_t k = 0; k < n1; ++k) {
+        ColRec* a = list0[i];
+        ColRec* b = list1[k];
+        if (a == b || !(a->builtTrigger || b->builtTrigger)) continue;
+        if (!overlaps(placed(*a), placed(*b))) continue;
+        if (a->id > b->id) std::swap(a, b);
+        Pair p;
+        p.a = a;
+        p.b = b;
+        p.trigger = true;
+        p.key = (static_cast<std::uint64_t>(a->id) << 33) | (static_cast<std::uint64_t>(b->id) << 1) | 1u;
+        cur.push_back(p);
+      }
   }
 }
 
@@ -653,23 +731,35 @@ void WorldImpl::deliver(std::vector<Report>& list, std::size_t n, std::vector<Pa
 
 // Forgets the pairs of a collider; with `exits`, queues an exit for each announced one.
 void WorldImpl::purgePairs(ColRec* cr, std::vector<Report>* exits) {
-  for (const Pair& p : prev) {
-    if (p.a != cr && p.b != cr) continue;
-    if (!exits || !p.announced) continue;
-    exits->emplace_back();
-    Report& r = exits->back();
-    r.kind = Kind::Exit;
-    r.trigger = p.trigger;
-    r.a = p.a;
-    r.b = p.b;
-    if (!p.trigger) {
-      Pair q = p;
-      q.manifold = nullptr;
-      fillCollision(r.forA, *p.a, *p.b, q, true);
-      fillCollision(r.forB, *p.b, *p.a, q, false);
-    }
-  }
+  if (exits)
+    for (const Pair& p : prev)
+      if ((p.a == cr || p.b == cr) && p.announced) queueExit(p, *exits);
   std::erase_if(prev, [cr](const Pair& p) { return p.a == cr || p.b == cr; });
+}
+
+void WorldImpl::queueExit(const Pair& p, std::vector<Report>& out) {
+  out.emplace_back();
+  Report& r = out.back();
+  r.kind = Kind::Exit;
+  r.trigger = p.trigger;
+  r.a = p.a;
+  r.b = p.b;
+  if (!p.trigger) {
+    Pair q = p;
+    q.manifold = nullptr;
+    fillCollision(r.forA, *p.a, *p.b, q, p.aIsBody0);
+    fillCollision(r.forB, *p.b, *p.a, q, !p.aIsBody0);
+  }
+}
+
+void WorldImpl::flushDestroyed() {
+  auto gone = [this](const Pair& p) { return !receiverAlive(*p.a) || !receiverAlive(*p.b); };
+  if (std::none_of(prev.begin(), prev.end(), gone)) return;
+  std::vector<Report> out;
+  for (const Pair& p : prev)
+    if (gone(p) && p.announced) queueExit(p, out);
+  std::erase_if(prev, gone);
+  deliver(out, out.size(), nullptr);
 }
 
 void WorldImpl::colliderDestroyed(Collider& c) {
@@ -775,6 +865,7 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const Vec3& origin, const Vec3& 
 }
 
 void PhysicsWorld::fixedStep(float dt) { impl_->step(dt); }
+void PhysicsWorld::frameStep(float) { impl_->flushDestroyed(); }
 
 void PhysicsWorld::componentDestroyed(core::Component& c) {
   if (auto* col = dynamic_cast<Collider*>(&c))

@@ -43,6 +43,8 @@ class PhysicsWorld : public core::SceneSystem {
                                     bool hitTriggers = false) const;
 
   void fixedStep(float dt) override;
+  // Partners of objects destroyed during the frame get their exit before the frame ends.
+  void frameStep(float dt) override;
   void componentDestroyed(core::Component& c) override;
 
   core::Scene& scene() const { return scene_; }

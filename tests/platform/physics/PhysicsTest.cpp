@@ -7,6 +7,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Overlap.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -31,6 +32,7 @@ class Recorder : public Behaviour {
   std::int64_t steps = 0;
   std::function<void(Recorder&)> onFixed;
   std::function<void(Recorder&)> onUpdate;
+  std::function<void(Recorder&)> onLate;
   std::function<void(Recorder&, const Event&)> onEvent;
 
   void fixedUpdate() override {
@@ -39,6 +41,9 @@ class Recorder : public Behaviour {
   }
   void update() override {
     if (onUpdate) onUpdate(*this);
+  }
+  void lateUpdate() override {
+    if (onLate) onLate(*this);
   }
   void onTriggerEnter(Collider& o) override { add("trigger.enter", o.gameObject().name()); }
   void onTriggerStay(Collider& o) override { add("trigger.stay", o.gameObject().name()); }
@@ -387,10 +392,12 @@ TEST_F(PhysicsFixture, DragSlowsAndFrozenRotationHoldsTheBodyUpright) {
 }
 
 TEST_F(PhysicsFixture, ObjectDestroyedInsideTriggerEndsReportsAndPartnerGetsExit) {
-  // Two ways to go: destroyed by a physics callback with more physics steps left in the frame,
-  // and destroyed by a frame step (the object is gone before the next physics step).
-  for (bool inCallback : {true, false}) {
-    SCOPED_TRACE(inCallback ? "in callback" : "in update");
+  // Three ways to go: destroyed by a physics callback with more physics steps left in the
+  // frame, by a frame step, and by a late step (the object is gone before the next physics
+  // step in the last two).
+  for (const char* when : {"callback", "update", "late"}) {
+    SCOPED_TRACE(when);
+    bool inCallback = std::string(when) == "callback";
     GameObject *b = nullptr, *t = nullptr;
     load([&](Scene& s) {
       b = &ball(s, {0, 0.5f, 0});
@@ -407,12 +414,16 @@ TEST_F(PhysicsFixture, ObjectDestroyedInsideTriggerEndsReportsAndPartnerGetsExit
         }
       };
     } else {
-      rec(*t).onUpdate = [&](Recorder& r) {
+      auto hook = [&](Recorder& r) {
         if (r.count("trigger.stay") >= 3 && ballEventsAtDestroy < 0) {
           scene->destroy(*b);
           ballEventsAtDestroy = static_cast<int>(ballEvents->size());
         }
       };
+      if (std::string(when) == "update")
+        rec(*t).onUpdate = hook;
+      else
+        rec(*t).onLate = hook;
     }
     // Two physics steps a frame, so a step follows the destroy inside the same frame.
     for (int i = 0; i < 4 && ballEventsAtDestroy < 0; ++i) engine.step(2 * kStep);
@@ -607,4 +618,102 @@ TEST_F(PhysicsFixture, CallbacksMayToggleFlagsAndVelocities) {
   steps(30);
   EXPECT_LT(b->transform().position().z, -3.0f);
   EXPECT_EQ(rec(*k).count("trigger.exit", "Ball"), 1);
+}
+
+TEST_F(PhysicsFixture, DestroyedContactPartnerGivesTheSurvivorAnExit) {
+  GameObject *a = nullptr, *c = nullptr;
+  load([&](Scene& s) {
+    a = &player(s, "A", {0, 0, 0});
+    c = &player(s, "C", {0.5f, 0, 0});
+  });
+  steps(3);
+  ASSERT_EQ(rec(*a).count("contact.enter", "C"), 1);
+  scene->destroy(*c);
+  steps(3);
+  EXPECT_EQ(rec(*a).count("contact.exit", "C"), 1);
+  EXPECT_EQ(rec(*a).events.back().what, "contact.exit");
+  const Event& e = rec(*a).events.back();
+  EXPECT_TRUE(e.collision.contacts.empty());
+}
+
+TEST_F(PhysicsFixture, ChildColliderMovesWithItsParentsBody) {
+  GameObject *p = nullptr, *sensor = nullptr, *b = nullptr;
+  load([&](Scene& s) {
+    p = &player(s, "P", {0, 0, 0});
+    sensor = &s.createObject("Sensor", p);
+    sensor->transform().setLocalPosition({0, 0.5f, 1.0f});
+    auto& box = sensor->addComponent<BoxCollider>();
+    box.setSize({1, 1, 1});
+    box.setTrigger(true);
+    sensor->addComponent<Recorder>();
+    b = &ball(s, {5, 0.5f, 1.0f});
+    body(*b).setUseGravity(false);
+  });
+  steps(3);
+  EXPECT_EQ(sensor->getComponent<Collider>()->attachedRigidbody(), &body(*p));
+  // Its own body never touches it.
+  EXPECT_EQ(rec(*sensor).count("trigger.enter", "P"), 0);
+  EXPECT_EQ(rec(*p).count("trigger.enter"), 0);
+  // The player walks to the ball: the sensor, carried along, finds it.
+  for (int i = 0; i < 20; ++i) {
+    p->transform().setPosition(p->transform().position() + Vec3(0.25f, 0, 0));
+    steps(1);
+  }
+  EXPECT_EQ(rec(*sensor).count("trigger.enter", "Ball"), 1);
+  EXPECT_EQ(rec(*b).count("trigger.enter", "Sensor"), 1);
+}
+
+TEST(Overlap, ExactTestsBetweenPrimitives) {
+  ShapeDesc sphere{ShapeDesc::Sphere, 0.5f, 0, 1, {}};
+  ShapeDesc capsuleY{ShapeDesc::Capsule, 0.5f, 1.0f, 1, {}};  // segment y in [-1, 1]
+  ShapeDesc box{ShapeDesc::Box, 0, 0, 1, {1, 1, 1}};
+  ShapeDesc flat{ShapeDesc::Box, 0, 0, 1, {2, 0.1f, 2}};
+  Quat id{1, 0, 0, 0};
+  Quat yaw45 = glm::angleAxis(glm::radians(45.0f), Vec3(0, 1, 0));
+  Quat roll90 = glm::angleAxis(glm::radians(90.0f), Vec3(0, 0, 1));
+  const float d = 0.70710678f;
+  struct Case {
+    const char* name;
+    PlacedShape a, b;
+    bool overlap;
+  };
+  const Case cases[] = {
+      {"spheres touching", {&sphere, {0, 0, 0}, id}, {&sphere, {0.99f, 0, 0}, id}, true},
+      {"spheres apart", {&sphere, {0, 0, 0}, id}, {&sphere, {1.01f, 0, 0}, id}, false},
+      {"sphere by box face", {&sphere, {1.49f, 0, 0}, id}, {&box, {0, 0, 0}, id}, true},
+      {"sphere off box corner", {&sphere, {1.4f, 1.4f, 0}, id}, {&box, {0, 0, 0}, id}, false},  // 0.566 away
+      {"sphere at box corner", {&sphere, {1.3f, 1.3f, 0}, id}, {&box, {0, 0, 0}, id}, true},    // 0.424 away
+      {"sphere by turned box", {&sphere, {std::sqrt(2.0f) + 0.49f, 0, 0}, id}, {&box, {0, 0, 0}, yaw45}, true},
+      {"sphere past turned box", {&sphere, {std::sqrt(2.0f) + 0.51f, 0, 0}, id}, {&box, {0, 0, 0}, yaw45}, false},
+      {"capsule tip over sphere", {&capsuleY, {0, 0, 0}, id}, {&sphere, {0, 1.99f, 0}, id}, true},
+      {"capsule tip apart", {&capsuleY, {0, 0, 0}, id}, {&sphere, {0, 2.01f, 0}, id}, false},
+      {"capsules crossed", {&capsuleY, {0, 0, 0}, id}, {&capsuleY, {0, 0, 0.99f}, roll90}, true},
+      {"capsules crossed apart", {&capsuleY, {0, 0, 0}, id}, {&capsuleY, {0, 0, 1.01f}, roll90}, false},
+      {"capsule lying on box", {&capsuleY, {0, 1.49f, 0}, roll90}, {&box, {0, 0, 0}, id}, true},
+      {"capsule lying above box", {&capsuleY, {0, 1.51f, 0}, roll90}, {&box, {0, 0, 0}, id}, false},
+      // A tilted capsule whose middle passes near a box edge while both ends are far away.
+      {"capsule past box edge", {&capsuleY, {1.0f + 0.45f * d + 0.1f, 1.0f + 0.45f * d + 0.1f, 0},
+                                 glm::angleAxis(glm::radians(45.0f), Vec3(0, 0, 1))},
+       {&box, {0, 0, 0}, id}, false},
+      {"capsule at box edge", {&capsuleY, {1.0f + 0.3f, 1.0f + 0.3f, 0}, glm::angleAxis(glm::radians(-45.0f), Vec3(0, 0, 1))},
+       {&box, {0, 0, 0}, id}, true},
+      {"boxes face to face", {&box, {0, 0, 0}, id}, {&box, {1.99f, 0, 0}, id}, true},
+      {"boxes apart", {&box, {0, 0, 0}, id}, {&box, {2.01f, 0, 0}, id}, false},
+      {"turned box corner into face", {&box, {0, 0, 0}, id}, {&box, {1 + std::sqrt(2.0f) - 0.01f, 0, 0}, yaw45}, true},
+      {"turned box corner short of face", {&box, {0, 0, 0}, id}, {&box, {1 + std::sqrt(2.0f) + 0.01f, 0, 0}, yaw45}, false},
+      // Edge against edge: only a cross-product axis separates these.
+      {"edges crossed apart",
+       {&box, {0, 0, 0}, yaw45},
+       {&box, {2 * std::sqrt(2.0f) + 0.02f, 0, 0}, glm::angleAxis(glm::radians(45.0f), Vec3(0, 0, 1))},
+       false},
+      {"edges crossed touching",
+       {&box, {0, 0, 0}, yaw45},
+       {&box, {2 * std::sqrt(2.0f) - 0.02f, 0, 0}, glm::angleAxis(glm::radians(45.0f), Vec3(0, 0, 1))},
+       true},
+      {"plate under sphere", {&flat, {0, 0, 0}, id}, {&sphere, {1.9f, 0.59f, 1.9f}, id}, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(overlaps(c.a, c.b), c.overlap) << c.name;
+    EXPECT_EQ(overlaps(c.b, c.a), c.overlap) << c.name << " (swapped)";
+  }
 }
