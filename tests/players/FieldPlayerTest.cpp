@@ -18,6 +18,7 @@ struct FieldPlayer : PitchFixture {
     holder = &addPlayer("Holder", "PlayerTeam1", p);
     holder->Control = control;
     step(1);
+    holder->transform().setRotation(platform::core::kIdentity);  // the first frame faced the ball
     giveBall(*holder);
   }
   void giveBall(Player_Script& p) {
@@ -242,6 +243,7 @@ TEST_F(FieldPlayer, CpuHolderShootsFromCloseInFrontOfGoal) {
   build();
   auto& cpu = addPlayer("Cpu", "OponentTeam", {0, 0, -34}, 180.0f, match::TypePlayer::ATTACKER);
   step(1);
+  cpu.transform().setRotation(platform::core::euler(0, 180, 0));
   giveBall(cpu);
   cpu.state = Player_State::OPONENT_ATTACK;
   cpu.timeToPass = 10.0f;
