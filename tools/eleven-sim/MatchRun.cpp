@@ -20,7 +20,9 @@
 #include "platform/core/Engine.h"
 #include "platform/os/Log.h"
 #include "platform/ui/Gui.h"
+#include "players/GoalKeeper_Script.h"
 #include "players/MatchStats.h"
+#include "platform/physics/Rigidbody.h"
 #include "players/Player_Script.h"
 #include "players/UserBot.h"
 
@@ -57,6 +59,31 @@ std::filesystem::path freshTempFolder(std::uint64_t seed) {
     if (std::filesystem::create_directory(p, ec)) return p;
   }
   throw std::runtime_error("cannot create a temporary data folder in " + base.string());
+}
+
+// What everybody is doing, for the message of a stuck match.
+std::string describeScene(core::Scene& sc, match::InGameState_Script& game) {
+  std::string t;
+  if (auto* ball = sc.findObjectOfType<match::Sphere>()) {
+    core::Vec3 p = ball->transform().position();
+    core::Vec3 v = ball->body() ? ball->body()->velocity() : core::Vec3(0.0f);
+    t += fmt::format("ball at ({:.1f}, {:.2f}, {:.1f}) v ({:.1f}, {:.1f}, {:.1f}) kinematic {} owner {} input {}\n",
+                     p.x, p.y, p.z, v.x, v.y, v.z, ball->body() && ball->body()->isKinematic(),
+                     ball->owner ? ball->owner->name() : "-", ball->inputPlayer ? ball->inputPlayer->name() : "-");
+  }
+  for (auto* ps : sc.findObjectsOfType<players::Player_Script>()) {
+    core::Vec3 p = ps->transform().position();
+    t += fmt::format("  {:<14} {:<12} state {:>2} at ({:6.1f}, {:6.1f}) unsel {} stamina {:.0f}\n", ps->gameObject().name(),
+                     ps->gameObject().tag(), static_cast<int>(ps->state), p.x, p.z, ps->temporallyUnselectable,
+                     ps->stamina);
+  }
+  for (auto* k : sc.findObjectsOfType<players::GoalKeeper_Script>()) {
+    core::Vec3 p = k->transform().position();
+    t += fmt::format("  {:<14} keeper state {:>2} at ({:6.1f}, {:6.1f})\n", k->gameObject().name(),
+                     static_cast<int>(k->state), p.x, p.z);
+  }
+  t += fmt::format("match state {} timeToChangeState {:.1f}\n", static_cast<int>(game.state), game.timeToChangeState);
+  return t;
 }
 
 }  // namespace
@@ -127,7 +154,7 @@ MatchSummary playMatch(const MatchOptions& opt) {
     const float dt = opt.frameTime;
     const std::string startScene = sc->name();
     while (true) {
-      engine.step(dt);
+      env.frame(dt);
       if (engine.scene() != sc || !engine.pendingScene().empty() || game->resultsRecorded()) break;
       sc->overlay(gui);
       ++out.frames;
@@ -152,7 +179,7 @@ MatchSummary playMatch(const MatchOptions& opt) {
         }
       }
       if (stats.stuckSeconds > opt.stuckSeconds) {
-        out.error = fmt::format("the match got stuck in state {} at {:.0f} s (ball unmoved, no state change for {:.0f} s)",
+        out.error = describeScene(*sc, *game) + fmt::format("the match got stuck in state {} at {:.0f} s (ball unmoved, no state change for {:.0f} s)",
                                 static_cast<int>(game->state), out.simSeconds, opt.stuckSeconds);
         break;
       }
