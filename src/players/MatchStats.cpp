@@ -1,0 +1,81 @@
+#include "players/MatchStats.h"
+
+#include "match/InGameState_Script.h"
+#if __has_include("match/ScorerTimeHUD.h")
+#include "match/ScorerTimeHUD.h"
+#define ELEVEN_HAS_CLOCK 1
+#endif
+#include "match/Sphere.h"
+#include "platform/core/Scene.h"
+
+namespace players {
+
+using match::InGameState;
+
+void MatchStats::start() {
+  if (!inGame)
+    if (auto* cam = scene().findWithTag("MainCamera")) inGame = cam->getComponent<match::InGameState_Script>();
+  if (!sphere) sphere = scene().findObjectOfType<match::Sphere>();
+  goals.reserve(32);
+  if (sphere) lastBall_ = sphere->transform().position();
+}
+
+double MatchStats::possessionPlayer() const {
+  double t = possessionFrames[0] + possessionFrames[1];
+  return t > 0 ? possessionFrames[0] / t : 0.5;
+}
+
+void MatchStats::update() {
+  if (!inGame) return;
+  ++frames;
+  simSeconds += time().deltaTime;
+  const InGameState st = inGame->state;
+  if (st != lastState) {
+    switch (st) {
+      case InGameState::THROW_IN: ++throwIns; break;
+      case InGameState::CORNER_CHASING: ++corners; break;
+      case InGameState::GOAL_KICK: ++goalKicks; break;
+      default: break;
+    }
+    if (inGame->bFirstHalf >= 3) sawExtraTime = true;
+    stuckSeconds = 0.0f;
+  }
+  if (inGame->penaltyTurns != lastPenaltyTurns_) {
+    penaltyKicks += inGame->penaltyTurns - lastPenaltyTurns_;
+    lastPenaltyTurns_ = inGame->penaltyTurns;
+  }
+  const bool shootOut = static_cast<int>(st) >= static_cast<int>(InGameState::PENALTY);
+  for (int side = 0; side < 2; ++side) {
+    int now = side == 0 ? inGame->score_player : inGame->score_visiting;
+    if (now > lastScore_[side]) {
+      if (!shootOut && static_cast<int>(lastState) < static_cast<int>(InGameState::PENALTY)) {
+        Goal g;
+        g.player = side == 0;
+#ifdef ELEVEN_HAS_CLOCK
+        g.minute = inGame->scorerTime ? inGame->scorerTime->minutes : 0;
+#endif
+        if (inGame->lastTouched) g.scorer = inGame->lastTouched->name();
+        goals.push_back(std::move(g));
+      }
+      lastScore_[side] = now;
+    }
+  }
+  lastState = st;
+  if (sphere) {
+    platform::core::GameObject* o = sphere->owner ? sphere->owner : inGame->lastTouched;
+    if (o) {
+      if (o->compareTag("PlayerTeam1") || o->compareTag("GoalKeeper")) possessionFrames[0] += 1;
+      else if (o->compareTag("OponentTeam") || o->compareTag("GoalKeeper_Oponent")) possessionFrames[1] += 1;
+    }
+    platform::core::Vec3 b = sphere->transform().position();
+    platform::core::Vec3 d = b - lastBall_;
+    if (d.x * d.x + d.z * d.z > 0.25f) {
+      lastBall_ = b;
+      stuckSeconds = 0.0f;
+    } else {
+      stuckSeconds += time().deltaTime;
+    }
+  }
+}
+
+}  // namespace players
