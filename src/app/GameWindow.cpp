@@ -10,8 +10,10 @@
 
 #include "platform/core/Scene.h"
 #include "platform/render/Gl.h"
-#ifdef ELEVEN_HAVE_INPUT
 #include "platform/input/Input.h"
+#if __has_include("match/NetMesh.h")
+#include "match/NetMesh.h"
+#define ELEVEN_HAVE_NET_MESH 1
 #endif
 
 namespace app {
@@ -157,6 +159,16 @@ GameWindow::GameWindow(const Options& options) : options_(options) {
   gui_ = std::make_unique<platform::render::ImGuiGui>(window_, context_, platform::render::findUiFont(false));
   audio_ = std::make_unique<platform::render::Audio>();
   audio_->setVolume(options.volume);
+#ifdef ELEVEN_HAVE_NET_MESH
+  // The match keeps each goal's net in its own component; the goal volume moves its vertices.
+  renderer_->rules().netVertices = [](const platform::core::GameObject& o, platform::render::NetView& out) {
+    auto* net = o.getComponent<match::NetMesh>();
+    if (!net || net->vertices.empty()) return false;
+    out.vertices = &net->vertices;
+    out.indices = &net->triangles;
+    return true;
+  };
+#endif
   lastTicks_ = SDL_GetPerformanceCounter();
 }
 
@@ -222,11 +234,8 @@ bool GameWindow::frame(platform::core::Engine& engine) {
   // A minimised game stands still, as a phone app does in the background.
   auto t1 = Clock::now();
   if (!minimised_) {
-#ifdef ELEVEN_HAVE_INPUT
-    if (auto* in = engine.service<platform::input::Input>()) in->beginFrame(devices_.frame(), dt);
-#else
-    devices_.frame();
-#endif
+    const platform::input::DeviceFrame& device = devices_.frame();
+    if (auto* in = engine.service<platform::input::Input>()) in->beginFrame(device, dt);
     engine.step(dt);
   }
   auto t2 = Clock::now();

@@ -98,6 +98,8 @@ class GameWindow {
 // A small scene of the renderer's own: both sides lined up on the pitch, the ball, the marker
 // and a match-like interface, for looking at the art without the match.
 void registerShowcase(platform::core::Engine& engine);
+// The animation clock for engines that do not come with the game's bootstrap.
+void installShowcaseSystems(platform::core::Engine& engine);
 inline constexpr const char* kShowcaseScene = "Showcase";
 
 }  // namespace app

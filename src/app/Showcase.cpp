@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/GameWindow.h"
+#include "platform/anim/Animation.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Elements.h"
@@ -155,6 +156,8 @@ void build(Scene& s) {
       Vec2 spot = homeSpots[i];
       Vec3 home = side ? Vec3(-spot.x + 3, 0.05f, -spot.y + 8) : Vec3(spot.x, 0.05f, spot.y + 4);
       p.transform().setPosition(home);
+      p.addComponent<platform::anim::Animation>().play("running");
+      if (auto* st = p.getComponent<platform::anim::Animation>()->state("running")) st->time = float(i) * 0.13f;
       auto& j = p.addComponent<Jog>();
       j.home = home;
       j.phase = float(i) * 1.7f + float(side) * 0.9f;
@@ -167,6 +170,7 @@ void build(Scene& s) {
     k.transform().setLocalScale(Vec3(scale * 1.05f));
     k.transform().setPosition(Vec3(0, 0.05f, side ? 52.0f : -52.0f));
     k.transform().setForward(Vec3(0, 0, side ? -1.0f : 1.0f));
+    k.addComponent<platform::anim::Animation>().play("goalkeeper_rest");
   }
   GameObject& marker = s.createObject("PlayerSelected");
   marker.setTag("PlayerSelected");
@@ -232,5 +236,7 @@ void build(Scene& s) {
 }  // namespace
 
 void registerShowcase(platform::core::Engine& engine) { engine.registerScene(kShowcaseScene, build); }
+
+void installShowcaseSystems(platform::core::Engine& engine) { platform::anim::AnimationSystem::install(engine); }
 
 }  // namespace app

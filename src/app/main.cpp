@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
     platform::core::Engine engine;
     engine.setSeed(options.seed);
     app::registerShowcase(engine);
+    app::installShowcaseSystems(engine);
     app::GameWindow window(options);
     window.attach(engine);
     if (!engine.loadSceneNow(options.scene)) {

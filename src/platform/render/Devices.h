@@ -1,59 +1,36 @@
 #pragma once
-#include <cstdint>
-#include <vector>
+#include <array>
 
 #include <SDL.h>
 
 #include "platform/input/Input.h"
+#include "platform/input/SdlDevice.h"
 
 namespace platform::render {
 
-// Turns SDL events into the per-frame device report the game's input reads: fingers (with
-// the mouse as one more finger), keyboard keys and a game controller's stick and buttons.
-// Positions are drawable pixels from the bottom-left corner.
+// The window's devices for the game's input: fingers, the mouse as a finger, keys and the
+// controller's left stick come from input::SdlDevice; on top of it the controller's face
+// buttons and right shoulder press the keys of pass (A), long pass (B), shoot (X) and sprint
+// (right shoulder), and focus changes are reported as the application's pause.
 class Devices {
  public:
   enum class Focus { None, Lost, Gained };
 
-  Devices() = default;
-  ~Devices();
-  Devices(const Devices&) = delete;
-  Devices& operator=(const Devices&) = delete;
-
-  // Drawable and window sizes, for converting finger and mouse coordinates.
+  // Window size in points and in drawable pixels (they differ on high-DPI screens).
   void setSizes(int drawableW, int drawableH, int windowW, int windowH);
-  // Feeds one event; returns a focus change when the event is one (minimise, focus loss).
+  // Feeds one event; returns a focus change when the event is one (focus loss, minimise,
+  // the app sent to or brought back from the background).
   Focus handle(const SDL_Event& e);
-  // The report for the coming frame. Fingers lifted since the last frame appear once with
-  // down = false and are then forgotten.
+  // The report for the coming frame.
   const input::DeviceFrame& frame();
-  bool held(input::Key k) const { return keys_[size_t(k)] || pad_[size_t(k)]; }
+
+  // The key a controller button stands for, or Key::Count when it stands for none.
+  static input::Key keyForButton(int sdlButton);
 
  private:
-  struct Finger {
-    std::int64_t device, finger;
-    int id;
-    core::Vec2 position;
-    bool down;
-  };
-  Finger* find(std::int64_t device, std::int64_t finger);
-  void press(std::int64_t device, std::int64_t finger, core::Vec2 p);
-  void move(std::int64_t device, std::int64_t finger, core::Vec2 p);
-  void lift(std::int64_t device, std::int64_t finger, core::Vec2 p);
-  core::Vec2 fromNormalised(float x, float y) const;
-  core::Vec2 fromWindow(int x, int y) const;
-
+  input::SdlDevice sdl_;
   input::DeviceFrame frame_;
-  std::vector<Finger> fingers_;
-  std::array<bool, size_t(input::Key::Count)> keys_{}, pad_{};
-  float stickX_ = 0, stickY_ = 0;
-  int nextId_ = 0;
-  int drawW_ = 1280, drawH_ = 720, winW_ = 1280, winH_ = 720;
-  bool mouseDown_ = false;
-  std::vector<SDL_GameController*> pads_;
+  std::array<bool, input::kKeyCount> pad_{};
 };
-
-// The key a scancode stands for, or Key::Count for keys the game does not read.
-input::Key keyForScancode(SDL_Scancode sc);
 
 }  // namespace platform::render

@@ -42,8 +42,11 @@ void dress(const core::Scene& scene, const DressingRules& rules, SceneView& out)
         out.ui.push_back({rect, img && img->visible ? img : nullptr, txt && txt->visible ? txt : nullptr, rect->sortOrder, order});
     }
     if (rules.netVertices) {
-      bool tri = false;
-      if (const auto* v = rules.netVertices(o, tri)) out.nets.push_back({&o, v, tri});
+      NetView net;
+      if (rules.netVertices(o, net) && net.vertices) {
+        net.object = &o;
+        out.nets.push_back(net);
+      }
     }
     ++order;
   }

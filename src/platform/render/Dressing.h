@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -35,11 +36,12 @@ struct UiItem {
   int sceneOrder;
 };
 
-// A goal net: line-pair vertices in the local space of `object`.
+// A goal net: vertices in the local space of `object`, drawn as the edges of the indexed
+// triangles (or as line pairs when there are no indices).
 struct NetView {
-  const core::GameObject* object;
-  const std::vector<core::Vec3>* vertices;
-  bool triangles;  // vertices index-free triangles instead of line pairs
+  const core::GameObject* object = nullptr;
+  const std::vector<core::Vec3>* vertices = nullptr;
+  const std::vector<std::uint32_t>* indices = nullptr;
 };
 
 struct SceneView {
@@ -61,9 +63,9 @@ struct DressingRules {
   std::string ballTag = "Ball", ballShadowTag = "ShadowBall", selectedTag = "PlayerSelected";
   std::string cameraTag = "MainCamera";
   std::string localKitMaterial = "LocalKit", visitKitMaterial = "VisitKit", grassMaterial = "Grass";
-  // Finds a goal net's vertices on an object (the match keeps them in its own component).
-  // Returns null when the object carries none.
-  std::function<const std::vector<core::Vec3>*(const core::GameObject&, bool& triangles)> netVertices;
+  // Finds a goal net on an object (the match keeps it in its own component): fills the
+  // vertices and indices of `out` and returns true, or false when the object carries none.
+  std::function<bool(const core::GameObject&, NetView& out)> netVertices;
 };
 
 // Refills `out` from the scene; reuses its storage, so steady frames do not allocate.

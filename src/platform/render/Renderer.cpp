@@ -354,9 +354,13 @@ void Renderer::buildNets() {
   for (const NetView& n : view_.nets) {
     Mat4 m = n.object->transform().localToWorldMatrix();
     const std::vector<Vec3>& v = *n.vertices;
-    if (n.triangles) {
-      for (size_t i = 0; i + 2 < v.size(); i += 3) {
-        Vec3 a = Vec3(m * Vec4(v[i], 1)), b = Vec3(m * Vec4(v[i + 1], 1)), c = Vec3(m * Vec4(v[i + 2], 1));
+    if (n.indices && !n.indices->empty()) {
+      // Two edges per triangle: a grid of quads split in two shows as its squares and one
+      // diagonal, which reads as mesh from match distance.
+      const std::vector<std::uint32_t>& ix = *n.indices;
+      for (size_t i = 0; i + 2 < ix.size(); i += 3) {
+        if (ix[i] >= v.size() || ix[i + 1] >= v.size() || ix[i + 2] >= v.size()) continue;
+        Vec3 a = Vec3(m * Vec4(v[ix[i]], 1)), b = Vec3(m * Vec4(v[ix[i + 1]], 1)), c = Vec3(m * Vec4(v[ix[i + 2]], 1));
         add(a), add(b), add(b), add(c);
       }
     } else {
