@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <mutex>
+#include <thread>
 #include <time.h>
 
 #include <enet/enet.h>
@@ -28,6 +29,9 @@ double threadCpuSeconds() {
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
+
+constexpr double kMinStepSeconds = 0.0002;
+constexpr double kTimerServiceSeconds = 0.005;
 
 bool isGraceful(DisconnectReason reason) {
   return reason != DisconnectReason::ProtocolError && reason != DisconnectReason::RateLimited &&
@@ -64,6 +68,9 @@ bool EnetServer::start(std::string& error) {
       // ENet would otherwise reassemble packets of up to 32 MB per peer before we see them.
       host->maximumPacketSize = 2 * kMaxClientMessageSize;
       host->maximumWaitingData = 64 * 1024;
+      // Thousands of clients can burst at once; the kernel clamps these to its maximum.
+      enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, 8 * 1024 * 1024);
+      enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, 8 * 1024 * 1024);
       if (h == 0 && base == 0) {
         ENetAddress bound{};
         enet_socket_get_address(host->socket, &bound);
@@ -85,6 +92,7 @@ bool EnetServer::start(std::string& error) {
     return false;
   }
   peers_.assign(hosts_.size() * peers, nullptr);
+  dirty_.assign(hosts_.size(), 0);
   core_ = std::make_unique<RoomServer>(config_, *this, peers_.size());
   core_->setHostPorts(ports_);
   startTime_ = steadySeconds();
@@ -95,6 +103,13 @@ bool EnetServer::start(std::string& error) {
 
 void EnetServer::step(int maxWaitMs) {
   if (hosts_.empty()) return;
+  // Under load, let datagrams gather for a moment so that each pass over ENet's peer slots
+  // serves many of them; a quiet server answers at once.
+  const double sinceLast = steadySeconds() - lastStep_;
+  if (sinceLast < kMinStepSeconds) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(kMinStepSeconds - sinceLast));
+  }
+  lastStep_ = steadySeconds();
   ENetSocketSet readable;
   ENET_SOCKETSET_EMPTY(readable);
   ENetSocket maxSocket = 0;
@@ -104,34 +119,53 @@ void EnetServer::step(int maxWaitMs) {
   }
   enet_socketset_select(maxSocket, &readable, nullptr, static_cast<enet_uint32>(maxWaitMs));
 
+  const double t = now();
+  // A pass over a host walks all of its peer slots, so only hosts with traffic are serviced
+  // at once; every host still gets a pass often enough for ENet's resends, pings and timeouts.
+  const bool timersDue = t - lastFullService_ >= kTimerServiceSeconds;
+  if (timersDue) lastFullService_ = t;
   for (std::size_t hi = 0; hi < hosts_.size(); ++hi) {
     ENetHost* host = hosts_[hi];
-    ENetEvent event;
-    // Bounded so one busy host cannot starve the others.
-    for (int n = 0; n < 8192 && enet_host_service(host, &event, 0) > 0; ++n) {
-      const ConnId id = static_cast<ConnId>(hi * static_cast<std::size_t>(config_.peersPerHost) +
-                                            static_cast<std::size_t>(event.peer - host->peers));
-      switch (event.type) {
-        case ENET_EVENT_TYPE_CONNECT:
-          peers_[id] = event.peer;
-          enet_peer_timeout(event.peer, 0, static_cast<enet_uint32>(config_.peerTimeoutMs / 2),
-                            static_cast<enet_uint32>(config_.peerTimeoutMs));
-          core_->onConnect(id, event.peer->address.host, static_cast<int>(hi), now());
-          break;
-        case ENET_EVENT_TYPE_RECEIVE:
-          core_->onReceive(id, {event.packet->data, event.packet->dataLength}, now());
-          enet_packet_destroy(event.packet);
-          break;
-        case ENET_EVENT_TYPE_DISCONNECT:
-          core_->onDisconnect(id);
-          peers_[id] = nullptr;
-          break;
-        case ENET_EVENT_TYPE_NONE: break;
+    if (!timersDue && !ENET_SOCKETSET_CHECK(readable, host->socket)) continue;
+    // Servicing without an event lets ENet take in up to 256 datagrams per pass and queue
+    // their events, instead of one datagram (and a walk over every peer slot) per event.
+    for (int pass = 0; pass < 16; ++pass) {
+      if (enet_host_service(host, nullptr, 0) < 0) break;
+      int handled = 0;
+      ENetEvent event;
+      while (enet_host_check_events(host, &event) > 0) {
+        ++handled;
+        const ConnId id = static_cast<ConnId>(hi * static_cast<std::size_t>(config_.peersPerHost) +
+                                              static_cast<std::size_t>(event.peer - host->peers));
+        switch (event.type) {
+          case ENET_EVENT_TYPE_CONNECT:
+            peers_[id] = event.peer;
+            enet_peer_timeout(event.peer, 0, static_cast<enet_uint32>(config_.peerTimeoutMs / 2),
+                              static_cast<enet_uint32>(config_.peerTimeoutMs));
+            // Records are small and periodic: ENet's loss-avoidance throttle would only drop
+            // them when loopback or LAN jitter looks like congestion.
+            enet_peer_throttle_configure(event.peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, 0, 0);
+            core_->onConnect(id, event.peer->address.host, static_cast<int>(hi), t);
+            break;
+          case ENET_EVENT_TYPE_RECEIVE:
+            core_->onReceive(id, {event.packet->data, event.packet->dataLength}, t);
+            enet_packet_destroy(event.packet);
+            break;
+          case ENET_EVENT_TYPE_DISCONNECT:
+            core_->onDisconnect(id);
+            peers_[id] = nullptr;
+            break;
+          case ENET_EVENT_TYPE_NONE: break;
+        }
       }
+      if (handled < 64) break;  // the socket is likely drained
     }
   }
-  core_->tick(now());
-  for (ENetHost* h : hosts_) enet_host_flush(h);
+  core_->tick(t);
+  for (std::size_t hi = 0; hi < hosts_.size(); ++hi) {
+    if (dirty_[hi]) enet_host_flush(hosts_[hi]);
+    dirty_[hi] = 0;
+  }
   publish();
 }
 
@@ -191,6 +225,7 @@ void EnetServer::send(ConnId to, Channel channel, std::span<const std::uint8_t> 
   if (packet && enet_peer_send(peers_[to], static_cast<enet_uint8>(channel), packet) < 0) {
     enet_packet_destroy(packet);
   }
+  dirty_[to / static_cast<std::size_t>(config_.peersPerHost)] = 1;
 }
 
 void EnetServer::broadcast(std::span<const ConnId> to, Channel channel,
@@ -203,13 +238,17 @@ void EnetServer::broadcast(std::span<const ConnId> to, Channel channel,
   ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), flags);
   if (!packet) return;
   for (ConnId c : to) {
-    if (c < peers_.size() && peers_[c]) enet_peer_send(peers_[c], static_cast<enet_uint8>(channel), packet);
+    if (c < peers_.size() && peers_[c]) {
+      enet_peer_send(peers_[c], static_cast<enet_uint8>(channel), packet);
+      dirty_[c / static_cast<std::size_t>(config_.peersPerHost)] = 1;
+    }
   }
   if (packet->referenceCount == 0) enet_packet_destroy(packet);
 }
 
 void EnetServer::disconnect(ConnId who, DisconnectReason reason) {
   if (who >= peers_.size() || !peers_[who]) return;
+  dirty_[who / static_cast<std::size_t>(config_.peersPerHost)] = 1;
   if (isGraceful(reason)) {
     enet_peer_disconnect_later(peers_[who], static_cast<enet_uint32>(reason));
   } else {

@@ -65,6 +65,9 @@ class EnetServer final : public Transport {
   ServerSnapshot snapshot_;
   double startTime_ = 0;
   double lastPublish_ = 0;
+  double lastStep_ = 0;
+  double lastFullService_ = -1;
+  std::vector<std::uint8_t> dirty_;  // hosts with queued sends, by host index
   bool shutDown_ = false;
 };
 

@@ -46,6 +46,7 @@ struct Member {
   std::unique_ptr<RoomClient> client;
   std::vector<std::int32_t> objects;
   double nextCall = 0;
+  double nextRecord = 0;  // each client writes on its own phase, as real phones do
 };
 
 struct Worker {
@@ -114,6 +115,10 @@ void setUp(Worker& w, int firstRoom, std::uint16_t port, double deadline) {
 void play(Worker& w, const Options& o, double start, double measureFrom, double end) {
   std::uint64_t bytesAtStart = 0;
   bool measuring = false;
+  for (std::size_t i = 0; i < w.members.size(); ++i) {
+    w.members[i].nextRecord = start + 0.1 * static_cast<double>((i * 37) % 100) / 100.0;
+    w.members[i].nextCall = start + 0.25 * static_cast<double>((i * 53) % 100) / 100.0;
+  }
   std::uint32_t frame = 0;
   while (steady() < end) {
     const double now = steady();
@@ -124,7 +129,8 @@ void play(Worker& w, const Options& o, double start, double measureFrom, double 
     for (auto& m : w.members) {
       drain(m, w, measuring);
       if (!m.client->inRoom()) continue;
-      if (m.client->serializationDue()) {
+      if (now >= m.nextRecord) {
+        m.nextRecord = std::max(m.nextRecord + 0.1, now);
         const float t = static_cast<float>(now - start);
         for (std::int32_t id : m.objects) {
           m.client->writeRecord(id, {Value(glm::vec3(std::sin(t + id), 0.0f, std::cos(t))),
@@ -192,7 +198,8 @@ int main(int argc, char** argv) {
 
   server::ServerConfig config;
   config.port = 0;
-  config.usersPerHost = 4000;
+  config.usersPerHost = 1000;
+  config.peersPerHost = 1100;
   config.hostCount = (users + config.usersPerHost - 1) / config.usersPerHost;
   config.maxConnectionsPerAddress = users + 16;
   config.statsInterval = 0;
@@ -211,7 +218,9 @@ int main(int argc, char** argv) {
       s.serverPort = srv->port();
       s.userName = "bench";
       s.connectTimeout = 20;
-      workers[static_cast<std::size_t>(t)].members.push_back(Member{std::make_unique<RoomClient>(s), {}, 0});
+      auto client = std::make_unique<RoomClient>(s);
+      client->setAutoJoinLobby(false);  // as the game's matchmaking window does
+      workers[static_cast<std::size_t>(t)].members.push_back(Member{std::move(client), {}, 0});
     }
   }
   int roomBase = 0;

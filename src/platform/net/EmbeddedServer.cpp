@@ -1,5 +1,7 @@
 #include "platform/net/EmbeddedServer.h"
 
+#include <pthread.h>
+
 #include <spdlog/spdlog.h>
 
 #include "server/EnetServer.h"
@@ -23,7 +25,10 @@ std::unique_ptr<EmbeddedServer> startEmbeddedServer(const server::ServerConfig& 
     return nullptr;
   }
   handle->port_ = handle->server_->port();
-  handle->thread_ = std::thread([h = handle.get()] { h->server_->run(h->stop_); });
+  handle->thread_ = std::thread([h = handle.get()] {
+    pthread_setname_np(pthread_self(), "eleven-server");
+    h->server_->run(h->stop_);
+  });
   return handle;
 }
 

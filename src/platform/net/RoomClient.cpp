@@ -46,6 +46,7 @@ bool finiteQuat(const glm::quat& q) {
 }
 
 constexpr int kMaxRedirects = 3;
+constexpr double kHelloDelay = 0.002;
 constexpr double kTimeSyncInterval = 1.0;
 constexpr int kTimeSyncBurst = 6;
 constexpr double kRttAgingPerSecond = 0.0005;  // lets a newer sample replace an old best one
@@ -126,6 +127,7 @@ bool RoomClient::openPeer(std::uint16_t port) {
   if (!peer_) return false;
   const auto timeout = static_cast<enet_uint32>(std::max(500, settings_.peerTimeoutMs));
   enet_peer_timeout(peer_, 0, timeout / 2, timeout);
+
   currentPort_ = port;
   return true;
 }
@@ -153,6 +155,7 @@ void RoomClient::resetConnection() {
   if (peer_) enet_peer_reset(peer_);
   peer_ = nullptr;
   welcomed_ = false;
+  helloPending_ = false;
   inLobby_ = false;
   lobbyWanted_ = false;
   roomList_.clear();
@@ -232,14 +235,13 @@ void RoomClient::service() {
   while (host_ && enet_host_service(host_, &event, 0) > 0) {
     switch (event.type) {
       case ENET_EVENT_TYPE_CONNECT: {
-        out_.clear();
-        Writer w(out_);
-        Hello hello;
-        hello.appId = settings_.appId;
-        hello.gameVersion = gameVersion_;
-        hello.userName = settings_.userName;
-        encode(w, hello);
-        sendOut();
+        // No loss-avoidance throttle: it drops periodic records whenever jitter looks like
+        // congestion.
+        enet_peer_throttle_configure(event.peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, 0, 0);
+        // The greeting goes a moment after the handshake's last acknowledgement, so that it
+        // never reaches the server in the same datagram, ahead of the connection itself.
+        helloPending_ = true;
+        helloDueAt_ = localTime() + kHelloDelay;
         break;
       }
       case ENET_EVENT_TYPE_RECEIVE:
@@ -260,6 +262,17 @@ void RoomClient::service() {
   }
 
   const double now = localTime();
+  if (helloPending_ && peer_ && now >= helloDueAt_) {
+    helloPending_ = false;
+    out_.clear();
+    Writer w(out_);
+    Hello hello;
+    hello.appId = settings_.appId;
+    hello.gameVersion = gameVersion_;
+    hello.userName = settings_.userName;
+    encode(w, hello);
+    sendOut();
+  }
   if (state_ == ClientState::Connecting && now - connectStarted_ > settings_.connectTimeout) {
     handleDisconnect(DisconnectReason::Timeout);
   }

@@ -24,18 +24,22 @@ struct PhysicMaterial {
 // A shape on an object. A trigger reports overlaps (enter/stay/exit) and never pushes; a
 // solid collider collides and reports contacts. A collider without a Rigidbody on its object
 // is static. Shape fields may be changed at any time; the world picks the change up before
-// its next step.
+// its next step (setting a field to the value it already has costs nothing).
 class Collider : public core::Component {
  public:
   bool isTrigger() const { return trigger_; }
-  void setTrigger(bool t) { trigger_ = t; markDirty(); }
+  void setTrigger(bool t) { if (t != trigger_) { trigger_ = t; markDirty(); } }
   const Vec3& center() const { return center_; }
-  void setCenter(const Vec3& c) { center_ = c; markDirty(); }
+  void setCenter(const Vec3& c) { if (c != center_) { center_ = c; markDirty(); } }
   bool enabled() const { return enabled_; }
-  void setEnabled(bool e) { enabled_ = e; markDirty(); }
+  void setEnabled(bool e) { if (e != enabled_) { enabled_ = e; markDirty(); } }
   const PhysicMaterial& material() const { return material_; }
-  void setMaterial(const PhysicMaterial& m) { material_ = m; markDirty(); }
+  void setMaterial(const PhysicMaterial& m) {
+    material_ = m;
+    markDirty();
+  }
 
+  // The body this collider moves with: the Rigidbody on its object, else the nearest one on a parent.
   Rigidbody* attachedRigidbody() const;
   // True when the world point lies inside the shape (exact narrow-phase test).
   bool containsPoint(const Vec3& worldPoint) const;
@@ -44,6 +48,9 @@ class Collider : public core::Component {
   bool dirty() const { return dirty_; }
   void clearDirty() { dirty_ = false; }
   void* implHandle = nullptr;  // owned by the physics world
+
+  // Registers the collider with the scene's physics world.
+  void attached() override;
 
  protected:
   void markDirty() { dirty_ = true; }
@@ -59,7 +66,7 @@ class Collider : public core::Component {
 class SphereCollider : public Collider {
  public:
   float radius() const { return radius_; }
-  void setRadius(float r) { radius_ = r; markDirty(); }
+  void setRadius(float r) { if (r != radius_) { radius_ = r; markDirty(); } }
 
  private:
   float radius_ = 0.5f;
@@ -69,11 +76,11 @@ class SphereCollider : public Collider {
 class CapsuleCollider : public Collider {
  public:
   float radius() const { return radius_; }
-  void setRadius(float r) { radius_ = r; markDirty(); }
+  void setRadius(float r) { if (r != radius_) { radius_ = r; markDirty(); } }
   float height() const { return height_; }
-  void setHeight(float h) { height_ = h; markDirty(); }
+  void setHeight(float h) { if (h != height_) { height_ = h; markDirty(); } }
   int direction() const { return direction_; }
-  void setDirection(int axis) { direction_ = axis; markDirty(); }
+  void setDirection(int axis) { if (axis != direction_) { direction_ = axis; markDirty(); } }
 
  private:
   float radius_ = 0.5f;
@@ -84,7 +91,7 @@ class CapsuleCollider : public Collider {
 class BoxCollider : public Collider {
  public:
   const Vec3& size() const { return size_; }
-  void setSize(const Vec3& s) { size_ = s; markDirty(); }
+  void setSize(const Vec3& s) { if (s != size_) { size_ = s; markDirty(); } }
 
  private:
   Vec3 size_{1.0f};
@@ -101,7 +108,7 @@ struct Collision {
   Collider* collider = nullptr;
   core::GameObject* gameObject = nullptr;
   Rigidbody* rigidbody = nullptr;
-  Vec3 relativeVelocity{0.0f};
+  Vec3 relativeVelocity{0.0f};  // this body's velocity minus the other's (zero for no body)
   std::vector<ContactPoint> contacts;
 };
 

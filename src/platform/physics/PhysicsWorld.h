@@ -6,6 +6,7 @@
 #include "platform/core/SceneSystem.h"
 
 namespace platform::core {
+class Engine;
 class Scene;
 class GameObject;
 }  // namespace platform::core
@@ -33,7 +34,7 @@ class PhysicsWorld : public core::SceneSystem {
   ~PhysicsWorld() override;
 
   // Registers the world with an engine so every scene gets one.
-  static void install(class core::Engine& engine);
+  static void install(core::Engine& engine);
 
   Vec3 gravity() const;
   void setGravity(const Vec3& g);
@@ -42,6 +43,8 @@ class PhysicsWorld : public core::SceneSystem {
                                     bool hitTriggers = false) const;
 
   void fixedStep(float dt) override;
+  // Partners of objects destroyed during the frame get their exit before the frame ends.
+  void frameStep(float dt) override;
   void componentDestroyed(core::Component& c) override;
 
   core::Scene& scene() const { return scene_; }

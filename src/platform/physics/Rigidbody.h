@@ -50,6 +50,8 @@ class Rigidbody : public core::Component {
   bool isSleeping() const;
 
   BodyImpl* impl() const { return impl_.get(); }
+  // Registers the body with the scene's physics world.
+  void attached() override;
 
  private:
   friend class PhysicsWorld;
