@@ -25,7 +25,7 @@ KitScheme kitForTexture(std::string_view t) {
 
 KitScheme keeperKit(bool opponentSide) {
   if (opponentSide) return {col(0xB03ADB), col(0xB03ADB), col(0x2A1036), col(0xB03ADB), col(0x101010)};
-  return {col(0xFF8A1C), col(0x202020), col(0x202020), col(0xFF8A1C), col(0x101010)};
+  return {col(0x222428), col(0x222428), col(0x111111), col(0x3FD16A), col(0x101010)};
 }
 
 GrassTones grassForTexture(std::string_view t) {
@@ -117,7 +117,12 @@ Canvas paintFlag(std::string_view n, int w, int h) {
     c.triangle(Vec2(W * 0.08f, H / 2), Vec2(W / 2, H * 0.1f), Vec2(W * 0.92f, H / 2), rgb(0xFFDF00));
     c.triangle(Vec2(W * 0.08f, H / 2), Vec2(W / 2, H * 0.9f), Vec2(W * 0.92f, H / 2), rgb(0xFFDF00));
     c.disc(W / 2, H / 2, H * 0.22f, rgb(0x002776));
-  } else if (n == "Argentina" || n == "Uruguay") {
+  } else if (n == "Uruguay") {
+    hBands(c, {{1, 0xFFFFFF}, {1, 0x0038A8}, {1, 0xFFFFFF}, {1, 0x0038A8}, {1, 0xFFFFFF}, {1, 0x0038A8}, {1, 0xFFFFFF},
+               {1, 0x0038A8}, {1, 0xFFFFFF}});
+    c.rect(0, 0, W * 0.4f, H * 5 / 9, rgb(0xFFFFFF));
+    c.disc(W * 0.2f, H * 0.28f, H * 0.14f, rgb(0xFCD116));
+  } else if (n == "Argentina") {
     hBands(c, {{1, 0x74ACDF}, {1, 0xFFFFFF}, {1, 0x74ACDF}});
     c.disc(W / 2, H / 2, H * 0.1f, rgb(0xF6B40E));
   } else if (n == "England") {
