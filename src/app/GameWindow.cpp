@@ -252,6 +252,7 @@ bool GameWindow::frame(platform::core::Engine& engine) {
     keepNext_ = false;
   }
   SDL_GL_SwapWindow(window_);
+  if (options_.finishFrames) glFinish();
   auto t3 = Clock::now();
 
   timing_.simulation += std::chrono::duration<double>(t2 - t1).count();
@@ -269,6 +270,7 @@ void GameWindow::emptyFrame() {
   }
   renderer_->clear(screen());
   SDL_GL_SwapWindow(window_);
+  if (options_.finishFrames) glFinish();
 }
 
 void GameWindow::grab() {

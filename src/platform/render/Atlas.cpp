@@ -85,7 +85,7 @@ bool Atlas::add(const std::string& name, const Canvas& c) {
 }
 
 const Atlas::Region* Atlas::find(std::string_view name) const {
-  auto it = regions_.find(std::string(name));
+  auto it = regions_.find(name);
   return it == regions_.end() ? nullptr : &it->second;
 }
 

@@ -57,7 +57,11 @@ class Atlas {
   std::vector<unsigned char> font_;
   std::vector<std::uint8_t> px_;
   std::vector<Baked> baked_;
-  std::unordered_map<std::string, Region> regions_;
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, Region, NameHash, std::equal_to<>> regions_;  // looked up without copying names
   Region white_;
   float ascentRatio_ = 0.8f;
   int shelfX_ = 0, shelfY_ = kFontRows, shelfH_ = 0;
