@@ -67,10 +67,6 @@ const char* diveClip(GoalKeeper_State s) {
     default: return "goalkeeper_clear_right_down";
   }
 }
-bool isDive(GoalKeeper_State s) {
-  return s == GoalKeeper_State::JUMP_LEFT || s == GoalKeeper_State::JUMP_RIGHT ||
-         s == GoalKeeper_State::JUMP_LEFT_DOWN || s == GoalKeeper_State::JUMP_RIGHT_DOWN;
-}
 }  // namespace
 
 void GoalKeeper_Script::turn(float degrees) { transform().rotate(vec3::up, degrees, Space::World); }

@@ -97,7 +97,7 @@ float Player_Script::staminaFactor() const {
 float Player_Script::clipLength(const char* clip) {
   if (!animation) return 0.0f;
   auto* s = animation->state(clip);
-  return s ? s->length() / (s->speed > 0 ? s->speed : 1.0f) : 0.0f;
+  return s ? s->length() : 0.0f;
 }
 
 void Player_Script::playClip(const char* clip, bool restart) {

@@ -1,0 +1,340 @@
+#include "players/UserBot.h"
+
+#include <cmath>
+
+#include "match/InGameState_Script.h"
+#include "match/Sphere.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/input/VirtualJoystick.h"
+#include "platform/physics/Rigidbody.h"
+#include "players/GoalKeeper_Script.h"
+#include "players/Player_Script.h"
+
+namespace players {
+
+using match::GoalKeeper_State;
+using match::InGameState;
+using match::Player_State;
+using platform::core::Vec2;
+using platform::core::Vec3;
+namespace core = platform::core;
+
+namespace {
+Vec3 flat(const Vec3& v) { return Vec3(v.x, 0.0f, v.z); }
+float flatLen2(const Vec3& v) { return v.x * v.x + v.z * v.z; }
+Vec3 flatNorm(const Vec3& v) {
+  float l = std::sqrt(flatLen2(v));
+  return l > 1e-5f ? Vec3(v.x / l, 0.0f, v.z / l) : Vec3(0.0f);
+}
+}  // namespace
+
+void UserBot::start() {
+  auto& sc = scene();
+  sphere_ = sc.findObjectOfType<match::Sphere>();
+  if (auto* cam = sc.findWithTag("MainCamera")) {
+    camera_ = &cam->transform();
+    inGame_ = cam->getComponent<match::InGameState_Script>();
+  }
+  if (auto* j = sc.findWithTag("joystick")) joystick_ = j->getComponent<platform::input::VirtualJoystick>();
+  if (auto* g = sc.find("Positions/goalPositionOpp")) cpuGoal_ = &g->transform();
+  if (auto* k = sc.findWithTag("GoalKeeper")) keeper_ = k->getComponent<GoalKeeper_Script>();
+  users_ = sc.findAllWithTag("PlayerTeam1");
+  cpus_ = sc.findAllWithTag("OponentTeam");
+}
+
+Vec3 UserBot::ballPos() const { return sphere_ ? sphere_->transform().position() : Vec3(0.0f); }
+
+Player_Script* UserBot::controlled() const {
+  if (!sphere_ || !sphere_->inputPlayer) return nullptr;
+  return sphere_->inputPlayer->getComponent<Player_Script>();
+}
+
+bool UserBot::isCpu(const core::GameObject* o) const {
+  return o && (o->compareTag("OponentTeam") || o->compareTag("GoalKeeper_Oponent"));
+}
+
+void UserBot::tap(bool& flag) {
+  flag = true;
+  tapsPending_ = true;
+  tapAge_ = 0;
+}
+
+// Taps last two frames (cleared in update), as a finger's first contact does whichever order
+// the scene runs the buttons, the ball and the players in; a press already consumed is cleared.
+
+void UserBot::idleStick() {
+  if (joystick_ && joystick_->held()) joystick_->release();
+}
+
+void UserBot::steer(const Vec3& worldDir, float strength) {
+  if (!joystick_) return;
+  Vec3 want = flatNorm(worldDir);
+  if (flatLen2(want) < 1e-6f) {
+    idleStick();
+    return;
+  }
+  // a hand turns the stick; it does not flip it from one frame to the next
+  float maxDeg = stickTurnRate * time().deltaTime;
+  float a = core::signedAngle(stickDir_, want, core::vec3::up);
+  if (std::fabs(a) > maxDeg) a = a > 0 ? maxDeg : -maxDeg;
+  stickDir_ = flatNorm(core::angleAxis(a, core::vec3::up) * stickDir_);
+  if (flatLen2(stickDir_) < 1e-6f) stickDir_ = want;
+  Vec3 R = camera_ ? flatNorm(camera_->right()) : core::vec3::right;
+  Vec3 F = camera_ ? flatNorm(camera_->forward()) : core::vec3::forward;
+  // solve R*h + F*v = dir in the ground plane
+  float det = R.x * F.z - R.z * F.x;
+  float h, v;
+  if (std::fabs(det) < 1e-4f) {
+    h = core::dot(stickDir_, R);
+    v = core::dot(stickDir_, F);
+  } else {
+    h = (stickDir_.x * F.z - stickDir_.z * F.x) / det;
+    v = (R.x * stickDir_.z - R.z * stickDir_.x) / det;
+  }
+  float m = std::max(std::fabs(h), std::fabs(v));
+  if (m > 1e-6f) {
+    h = h / m * strength;
+    v = v / m * strength;
+  }
+  joystick_->setValue(Vec2(h, v));
+}
+
+bool UserBot::opponentClose(const Player_Script& me, float range, bool aheadOnly) const {
+  const Vec3 p = me.transform().position();
+  const Vec3 f = me.transform().forward();
+  for (auto* o : cpus_) {
+    Vec3 d = o->transform().position() - p;
+    if (flatLen2(d) > range * range) continue;
+    if (aheadOnly && d.x * f.x + d.z * f.z <= 0.0f) continue;
+    return true;
+  }
+  return false;
+}
+
+core::GameObject* UserBot::nearestUserTo(const Vec3& p) const {
+  core::GameObject* best = nullptr;
+  float bd = 1e30f;
+  for (auto* o : users_) {
+    auto* ps = o->getComponent<Player_Script>();
+    if (ps && ps->temporallyUnselectable) continue;
+    float d = flatLen2(o->transform().position() - p);
+    if (d < bd) {
+      bd = d;
+      best = o;
+    }
+  }
+  return best;
+}
+
+void UserBot::update() {
+  if (!sphere_ || !inGame_) return;
+  const float dt = time().deltaTime;
+  auto& s = *sphere_;
+  // taps of the previous frames end now (a finger lifted)
+  if (tapsPending_) {
+    if (++tapAge_ >= 2) {
+      s.pressiPhonePassButton = false;
+      s.pressiPhoneLongPassButton = false;
+      s.pressiPhoneSprintButton = false;
+      s.pressiPhoneSprintButtonEnded = false;
+      s.pressiPhoneShootButtonEnded = false;
+      tapsPending_ = false;
+      tapAge_ = 0;
+    }
+  }
+  switchCooldown_ -= dt;
+  passCooldown_ -= dt;
+  sprintCooldown_ -= dt;
+  challengeCooldown_ -= dt;
+
+  const InGameState st = inGame_->state;
+  if (static_cast<int>(st) != lastState_) {
+    lastState_ = static_cast<int>(st);
+    setPieceWait_ = setPieceDelay;
+    penaltyAimSet_ = false;
+    diveChosen_ = false;
+    if (charging_ && st != InGameState::PLAYING && st != InGameState::PENALTY_CHASING) {
+      charging_ = false;
+      s.pressiPhoneShootButton = false;
+    }
+  }
+
+  switch (st) {
+    case InGameState::PLAYING:
+      playOpen(dt);
+      return;
+    case InGameState::PREPARE_TO_KICK_OFF: {
+      idleStick();
+      bool userKicks = false;
+      for (auto* o : users_)
+        if (auto* p = o->getComponent<Player_Script>(); p && p->state == Player_State::KICK_OFFER) userKicks = true;
+      if (userKicks) {
+        setPieceWait_ -= dt;
+        if (setPieceWait_ < 0.0f) {
+          tap(s.pressiPhonePassButton);
+          setPieceWait_ = setPieceDelay;
+        }
+      }
+      return;
+    }
+    case InGameState::THROW_IN_CHASING:
+    case InGameState::CORNER_CHASING: {
+      idleStick();
+      auto* taker = inGame_->candidateToThrowIn;
+      if (taker && taker->compareTag("PlayerTeam1")) {
+        setPieceWait_ -= dt;
+        if (setPieceWait_ < 0.0f) {
+          tap(s.pressiPhonePassButton);
+          setPieceWait_ = setPieceDelay;
+        }
+      }
+      return;
+    }
+    case InGameState::PENALTY_CHASING:
+    case InGameState::PENALTY_DOING:
+    case InGameState::PENALTY_DOING_2: {
+      auto* taker = inGame_->candidateToThrowIn;
+      bool userKick = taker && taker->compareTag("PlayerTeam1");
+      if (userKick) {
+        if (!penaltyAimSet_) {
+          float side = random().range(0, 2) == 0 ? -1.0f : 1.0f;
+          penaltyAim_ = Vec2(side * random().range(0.2f, 0.5f), random().range(0.0f, 0.25f));
+          penaltyAimSet_ = true;
+        }
+        if (joystick_) joystick_->setValue(penaltyAim_);
+        if (st == InGameState::PENALTY_CHASING) {
+          if (!charging_) {
+            charging_ = true;
+            chargeLeft_ = random().range(0.55f, 0.8f);
+            s.pressiPhoneShootButton = true;
+          } else {
+            chargeLeft_ -= dt;
+            if (chargeLeft_ <= 0.0f) {
+              charging_ = false;
+              s.pressiPhoneShootButton = false;
+              tap(s.pressiPhoneShootButtonEnded);
+            }
+          }
+        }
+      } else {
+        // the user's keeper dives once the kick is struck, guessing a side
+        auto* rb = s.body();
+        bool struck = rb && !rb->isKinematic() && flatLen2(rb->velocity()) > 25.0f;
+        if (st == InGameState::PENALTY_DOING_2 && struck && !diveChosen_) {
+          diveChosen_ = true;
+          int g = random().range(0, 3);
+          penaltyAim_ = g == 0 ? Vec2(0.0f) : Vec2(g == 1 ? -1.0f : 1.0f, random().range(-0.5f, 0.5f));
+        }
+        if (diveChosen_ && joystick_ && (penaltyAim_.x != 0.0f))
+          joystick_->setValue(penaltyAim_);
+        else
+          idleStick();
+      }
+      return;
+    }
+    default:
+      idleStick();
+      if (charging_) {
+        charging_ = false;
+        s.pressiPhoneShootButton = false;
+      }
+      return;
+  }
+}
+
+void UserBot::playOpen(float dt) {
+  auto& s = *sphere_;
+  Player_Script* me = controlled();
+  if (!me) {
+    idleStick();
+    return;
+  }
+  const Vec3 my = me->transform().position();
+  const Vec3 ball = ballPos();
+  core::GameObject* holder = s.owner;
+
+  if (holder == &me->gameObject()) {
+    Vec3 goal = cpuGoal_ ? cpuGoal_->position() : Vec3(0, 0, 50);
+    Vec3 toGoal = flat(goal - my);
+    float D = std::sqrt(flatLen2(toGoal));
+    float facing = core::angle(flat(me->transform().forward()), toGoal);
+    weave_ += dt * 0.9f;
+    if (charging_) {
+      steer(toGoal, 1.0f);
+      chargeLeft_ -= dt;
+      if (chargeLeft_ <= 0.0f) {
+        charging_ = false;
+        s.pressiPhoneShootButton = false;
+        tap(s.pressiPhoneShootButtonEnded);
+      }
+      return;
+    }
+    if (D < shootingRange && facing < 20.0f) {
+      charging_ = true;
+      chargeLeft_ = random().range(shotChargeMin, shotChargeMax);
+      s.pressiPhoneShootButton = true;
+      steer(toGoal, 1.0f);
+      return;
+    }
+    if (passCooldown_ <= 0.0f && opponentClose(*me, 4.0f, true)) {
+      tap(s.pressiPhonePassButton);
+      passCooldown_ = 1.5f;
+    } else if (passCooldown_ <= 0.0f && D > 45.0f && random().range(0, 200) == 0) {
+      tap(s.pressiPhoneLongPassButton);
+      passCooldown_ = 2.0f;
+    }
+    // dribble towards goal, weaving a little so the run does not lock onto one line
+    Vec3 aim = goal + Vec3(std::sin(weave_) * 8.0f, 0.0f, 0.0f);
+    steer(flat(aim - my), 1.0f);
+    return;
+  }
+
+  if (charging_) {
+    // lost the ball while charging: let go (a tackle or a header, as the button now says)
+    charging_ = false;
+    s.pressiPhoneShootButton = false;
+    tap(s.pressiPhoneShootButtonEnded);
+  }
+
+  bool ownKeeperHas = keeper_ && (keeper_->state == GoalKeeper_State::GET_BALL_DOWN ||
+                                  keeper_->state == GoalKeeper_State::UP_WITH_BALL ||
+                                  keeper_->state == GoalKeeper_State::PASS_HAND);
+  bool teamHas = holder && holder->compareTag("PlayerTeam1");
+  if (ownKeeperHas || teamHas) {
+    // our ball elsewhere: get open upfield
+    Vec3 goal = cpuGoal_ ? cpuGoal_->position() : Vec3(0, 0, 50);
+    steer(flat(goal - my), 0.6f);
+    return;
+  }
+
+  // the ball is free or the CPU has it: go and win it
+  Vec3 target = ball;
+  if (auto* rb = s.body()) target += flat(rb->velocity()) * 0.35f;
+  float d2 = flatLen2(ball - my);
+  if (switchCooldown_ <= 0.0f && d2 > 12.0f * 12.0f) {
+    if (auto* n = nearestUserTo(ball); n && n != &me->gameObject()) {
+      float nd2 = flatLen2(ball - n->transform().position());
+      if (std::sqrt(nd2) + 5.0f < std::sqrt(d2)) {
+        tap(s.pressiPhoneLongPassButton);
+        switchCooldown_ = 2.5f;
+      }
+    }
+  }
+  if (sprintCooldown_ <= 0.0f && d2 > 4.0f) {
+    tap(s.pressiPhoneSprintButton);
+    sprintCooldown_ = 1.0f;
+  }
+  if (holder && isCpu(holder) && challengeCooldown_ <= 0.0f && d2 < 2.2f * 2.2f) {
+    if (random().range(0, 4) == 0) {
+      // a sliding tackle: tap shoot
+      tap(s.pressiPhoneShootButtonEnded);
+    } else {
+      tap(s.pressiPhonePassButton);
+    }
+    challengeCooldown_ = 1.2f;
+  }
+  steer(flat(target - my), 1.0f);
+}
+
+}  // namespace players
