@@ -3,6 +3,10 @@
 #include <exception>
 
 #include "app/GameWindow.h"
+#if __has_include("platform/storage/DataFolder.h")
+#include "platform/storage/DataFolder.h"
+#define ELEVEN_HAVE_STORAGE 1
+#endif
 
 int main(int argc, char** argv) {
   app::Options options;
@@ -16,6 +20,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   try {
+#ifdef ELEVEN_HAVE_STORAGE
+    if (!options.dataDir.empty()) platform::storage::setDataFolder(options.dataDir);
+#endif
     platform::core::Engine engine;
     engine.setSeed(options.seed);
     app::registerShowcase(engine);
