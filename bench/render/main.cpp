@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/GameEngine.h"
 #include "app/GameWindow.h"
 
 int main(int argc, char** argv) {
@@ -24,11 +25,9 @@ int main(int argc, char** argv) {
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   try {
-    platform::core::Engine engine;
-    engine.setSeed(o.seed);
-    app::registerShowcase(engine);
-    app::installShowcaseSystems(engine);
-    std::string scene = o.scene.empty() ? (engine.hasScene("Football_match") ? "Football_match" : app::kShowcaseScene) : o.scene;
+    app::GameEngine game(o);
+    platform::core::Engine& engine = game.engine();
+    std::string scene = game.startScene(o.scene.empty() ? "Football_match" : o.scene);
     app::GameWindow window(o);
     window.attach(engine);
     if (!engine.loadSceneNow(scene)) {

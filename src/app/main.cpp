@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "app/GameEngine.h"
 #include "app/GameWindow.h"
 #if __has_include("platform/storage/DataFolder.h")
 #include "platform/storage/DataFolder.h"
@@ -23,13 +24,12 @@ int main(int argc, char** argv) {
 #ifdef ELEVEN_HAVE_STORAGE
     if (!options.dataDir.empty()) platform::storage::setDataFolder(options.dataDir);
 #endif
-    platform::core::Engine engine;
-    engine.setSeed(options.seed);
-    app::registerShowcase(engine);
-    app::installShowcaseSystems(engine);
+    app::GameEngine game(options);
+    platform::core::Engine& engine = game.engine();
     app::GameWindow window(options);
     window.attach(engine);
-    if (!engine.loadSceneNow(options.scene)) {
+    std::string scene = game.startScene(options.scene);
+    if (!engine.loadSceneNow(scene)) {
       std::fprintf(stderr, "eleven: no scene named \"%s\"\n", options.scene.c_str());
       return 2;
     }

@@ -6,7 +6,9 @@
 #include <fstream>
 #include <memory>
 
+#include "app/GameEngine.h"
 #include "app/GameWindow.h"
+#include "platform/render/Art.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Elements.h"
@@ -35,9 +37,11 @@ struct Picture {
 
 bool grass(const std::uint8_t* p) { return p[1] > 90 && p[1] > p[0] * 1.25f && p[1] > p[2] * 1.4f; }
 bool white(const std::uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; }
-bool redKit(const std::uint8_t* p) { return p[0] > 110 && p[1] < p[0] * 0.45f && p[2] < p[0] * 0.45f; }
-bool brownKit(const std::uint8_t* p) {
-  return p[0] > 45 && p[0] < 190 && p[1] < p[0] * 0.85f && p[1] > p[0] * 0.4f && p[2] < p[1] * 0.85f;
+// A pixel of a lit surface of this colour: the same hue and saturation, any brightness.
+bool shadeOf(const std::uint8_t* p, Vec3 colour) {
+  Vec3 c(p[0], p[1], p[2]);
+  if (c.r + c.g + c.b < 90) return false;
+  return glm::dot(glm::normalize(c), glm::normalize(colour)) > 0.995f;
 }
 
 class Records : public platform::core::Behaviour {
@@ -86,7 +90,14 @@ class Window : public ::testing::Test {
     return p;
   }
 
-  Engine engine;
+  static app::Options testOptions() {
+    app::Options o;
+    o.dataDir = ::testing::TempDir() + "eleven-render-data";  // never the person's own saves
+    return o;
+  }
+  app::Options options_ = testOptions();
+  app::GameEngine game_{options_};
+  Engine& engine = game_.engine();
   static app::GameWindow* window_;
   static std::string why_;
 };
@@ -94,9 +105,8 @@ app::GameWindow* Window::window_ = nullptr;
 std::string Window::why_;
 
 TEST_F(Window, TheMatchReadsOnScreen) {
-  app::registerShowcase(engine);
-  app::installShowcaseSystems(engine);
-  ASSERT_TRUE(engine.loadSceneNow(app::kShowcaseScene));
+  // The match when the game is built in; the showcase otherwise.
+  ASSERT_TRUE(engine.loadSceneNow(game_.startScene("Football_match")));
   Picture pic = run(30);
   ASSERT_EQ(pic.w, 960);
   ASSERT_EQ(pic.h, 540);
@@ -109,10 +119,14 @@ TEST_F(Window, TheMatchReadsOnScreen) {
   EXPECT_GT(green, pic.w * pic.h / 2) << "grass share " << double(green) / (pic.w * pic.h);
   // Both kits stand out from the grass in the playing area (between the score and the HUD).
   int y0 = pic.h * 18 / 100, y1 = pic.h * 72 / 100, x0 = pic.w / 8, x1 = pic.w * 7 / 8;
-  EXPECT_GT(pic.count(x0, y0, x1, y1, redKit), 40);
-  EXPECT_GT(pic.count(x0, y0, x1, y1, brownKit), 40);
-  // The ball shows where the camera puts it.
   const auto& view = window().renderer().view();
+  using platform::render::kitForTexture;
+  Vec3 home = kitForTexture(view.localKit.empty() ? "Textures/player_Red_texture" : view.localKit).shirt;
+  Vec3 away = kitForTexture(view.visitKit.empty() ? "Textures/player_Vang_texture" : view.visitKit).shirt;
+  EXPECT_LT(glm::dot(glm::normalize(home), glm::normalize(away)), 0.99f) << "the kits look alike";
+  EXPECT_GT(pic.count(x0, y0, x1, y1, [&](const std::uint8_t* p) { return shadeOf(p, home); }), 40);
+  EXPECT_GT(pic.count(x0, y0, x1, y1, [&](const std::uint8_t* p) { return shadeOf(p, away); }), 40);
+  // The ball shows where the camera puts it.
   ASSERT_TRUE(view.ball && view.camera);
   Vec3 s = view.camera->worldToScreenPoint(view.ball->transform().position(), engine.screen());
   int bx = int(s.x), by = pic.h - int(s.y);
