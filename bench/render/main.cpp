@@ -1,0 +1,63 @@
+// Frames per second of the match at 1280x720, split into simulation and drawing, against
+// the same window's empty frame (clear and swap only). Run with LP_NUM_THREADS=2 to see the
+// two-core software-rendering case.
+//   bench-render [--frames N] [--scene NAME] [--window WxH]
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/GameEngine.h"
+#include "app/GameWindow.h"
+
+int main(int argc, char** argv) {
+  app::Options o;
+  o.fixedDt = true;
+  o.vsync = false;
+  o.finishFrames = true;
+  o.frames = 300;
+  o.scene = "";
+  std::string error;
+  if (!app::Options::parse(argc, argv, o, error) || o.help) {
+    std::fprintf(stderr, "%s\nbench-render [--frames N] [--scene NAME] [--window WxH]\n", error.c_str());
+    return o.help ? 0 : 2;
+  }
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  try {
+    app::GameEngine game(o);
+    platform::core::Engine& engine = game.engine();
+    std::string scene = game.startScene(o.scene.empty() ? "Football_match" : o.scene);
+    app::GameWindow window(o);
+    window.attach(engine);
+    if (!engine.loadSceneNow(scene)) {
+      std::fprintf(stderr, "no scene %s\n", scene.c_str());
+      return 2;
+    }
+    for (int i = 0; i < 30; ++i) window.frame(engine);  // warm-up: first uploads, first immediate-mode windows
+    auto before = window.timing();
+    for (int i = 0; i < o.frames; ++i) window.frame(engine);
+    auto after = window.timing();
+    double frames = double(after.frames - before.frames);
+    double total = after.total - before.total, sim = after.simulation - before.simulation,
+           draw = after.drawing - before.drawing;
+
+    auto e0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < o.frames; ++i) window.emptyFrame();
+    double empty = std::chrono::duration<double>(std::chrono::steady_clock::now() - e0).count();
+
+    const auto& st = window.renderer().stats();
+    auto s = window.screen();
+    std::printf("bench-render: scene %s at %dx%d, %d frames, LP_NUM_THREADS=%s\n", scene.c_str(), s.width, s.height,
+                o.frames, std::getenv("LP_NUM_THREADS") ? std::getenv("LP_NUM_THREADS") : "(default)");
+    std::printf("  match frame rate   %8.1f fps  (%.2f ms per frame)\n", frames / total, 1000.0 * total / frames);
+    std::printf("    simulation       %8.2f ms per frame (%4.1f %%)\n", 1000.0 * sim / frames, 100.0 * sim / total);
+    std::printf("    drawing + swap   %8.2f ms per frame (%4.1f %%)\n", 1000.0 * draw / frames, 100.0 * draw / total);
+    std::printf("    draw calls %d, instances %d, interface quads %d\n", st.drawCalls, st.instances, st.uiQuads);
+    std::printf("  empty frame rate   %8.1f fps  (%.2f ms per clear + swap)\n", o.frames / empty, 1000.0 * empty / o.frames);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "bench-render: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,38 @@
+#include "app/GameEngine.h"
+
+#if __has_include("app/scenes/Bootstrap.h")
+#include "app/scenes/Bootstrap.h"
+#define ELEVEN_HAVE_BOOTSTRAP 1
+#endif
+
+namespace app {
+
+#ifndef ELEVEN_HAVE_BOOTSTRAP
+class Bootstrap {};
+#endif
+
+GameEngine::GameEngine(const Options& options) {
+#ifdef ELEVEN_HAVE_BOOTSTRAP
+  BootstrapOptions b;
+  b.dataDir = options.dataDir;
+  b.seed = options.seed;
+  boot_ = std::make_unique<Bootstrap>(b);
+  engine_ = &boot_->engine();
+#else
+  own_ = std::make_unique<platform::core::Engine>();
+  engine_ = own_.get();
+  engine_->setSeed(options.seed);
+  installShowcaseSystems(*engine_);
+#endif
+  registerShowcase(*engine_);
+}
+
+GameEngine::~GameEngine() = default;
+
+std::string GameEngine::startScene(const std::string& requested) const {
+  if (engine_->hasScene(requested)) return requested;
+  if (requested == "Football_match") return kShowcaseScene;
+  return requested;
+}
+
+}  // namespace app

@@ -1,0 +1,41 @@
+// The game: a window presenting the engine's scenes, starting with the offline match.
+#include <cstdio>
+#include <exception>
+
+#include "app/GameEngine.h"
+#include "app/GameWindow.h"
+#if __has_include("platform/storage/DataFolder.h")
+#include "platform/storage/DataFolder.h"
+#define ELEVEN_HAVE_STORAGE 1
+#endif
+
+int main(int argc, char** argv) {
+  app::Options options;
+  std::string error;
+  if (!app::Options::parse(argc, argv, options, error)) {
+    std::fprintf(stderr, "eleven: %s\n%s", error.c_str(), app::Options::usage());
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(app::Options::usage(), stdout);
+    return 0;
+  }
+  try {
+#ifdef ELEVEN_HAVE_STORAGE
+    if (!options.dataDir.empty()) platform::storage::setDataFolder(options.dataDir);
+#endif
+    app::GameEngine game(options);
+    platform::core::Engine& engine = game.engine();
+    app::GameWindow window(options);
+    window.attach(engine);
+    std::string scene = game.startScene(options.scene);
+    if (!engine.loadSceneNow(scene)) {
+      std::fprintf(stderr, "eleven: no scene named \"%s\"\n", options.scene.c_str());
+      return 2;
+    }
+    return window.run(engine);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "eleven: %s\n", e.what());
+    return 1;
+  }
+}

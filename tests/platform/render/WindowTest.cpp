@@ -1,0 +1,184 @@
+// Drawing through a real OpenGL context (Mesa's offscreen SDL driver in CI), checked by what a
+// person would see in the picture.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+
+#include "app/GameEngine.h"
+#include "app/GameWindow.h"
+#include "platform/render/Art.h"
+#include "platform/core/Camera.h"
+#include "platform/core/Scene.h"
+#include "platform/ui/Elements.h"
+#include "platform/ui/Gui.h"
+
+using platform::core::Engine;
+using platform::core::Scene;
+using platform::core::Vec3;
+using platform::core::Vec4;
+
+namespace {
+
+struct Picture {
+  std::vector<std::uint8_t> px;
+  int w = 0, h = 0;
+  // (x, y) from the top-left corner.
+  const std::uint8_t* at(int x, int y) const { return &px[(size_t(y) * size_t(w) + size_t(x)) * 4]; }
+  template <class F>
+  int count(int x0, int y0, int x1, int y1, F f) const {
+    int n = 0;
+    for (int y = std::max(0, y0); y < std::min(h, y1); ++y)
+      for (int x = std::max(0, x0); x < std::min(w, x1); ++x) n += f(at(x, y)) ? 1 : 0;
+    return n;
+  }
+};
+
+bool grass(const std::uint8_t* p) { return p[1] > 90 && p[1] > p[0] * 1.25f && p[1] > p[2] * 1.4f; }
+bool white(const std::uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; }
+// A pixel of a lit surface of this colour: the same hue and saturation, any brightness.
+bool shadeOf(const std::uint8_t* p, Vec3 colour) {
+  Vec3 c(p[0], p[1], p[2]);
+  if (c.r + c.g + c.b < 90) return false;
+  return glm::dot(glm::normalize(c), glm::normalize(colour)) > 0.995f;
+}
+
+class Records : public platform::core::Behaviour {
+ public:
+  std::vector<bool> pauses;
+  void onApplicationPause(bool p) override { pauses.push_back(p); }
+  void onGui(platform::ui::Gui& gui) override {
+    gui.bar({100, 100, 200, 20}, 0.5f, Vec4(1, 0, 1, 1));
+    gui.label({100, 140, 200, 30}, "Nguyễn Văn Quyết");
+  }
+};
+
+class Window : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    // Mesa's offscreen driver gives a real GL context without a display server.
+    if (!std::getenv("ELEVEN_TEST_ON_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    app::Options o;
+    o.width = 960;
+    o.height = 540;
+    o.fixedDt = true;
+    o.vsync = false;
+    try {
+      window_ = new app::GameWindow(o);
+    } catch (const std::exception& e) {
+      why_ = e.what();
+    }
+  }
+  static void TearDownTestSuite() {
+    delete window_;
+    window_ = nullptr;
+  }
+  void SetUp() override {
+    if (!window_) GTEST_SKIP() << "no OpenGL context could be created: " << why_;
+    window().attach(engine);
+  }
+  app::GameWindow& window() { return *window_; }
+  Picture run(int frames) {
+    for (int i = 0; i < frames; ++i) {
+      if (i == frames - 1) window().keepNextFrame();
+      window().frame(engine);
+    }
+    Picture p;
+    EXPECT_TRUE(window().readPixels(p.px, p.w, p.h));
+    return p;
+  }
+
+  static app::Options testOptions() {
+    app::Options o;
+    o.dataDir = ::testing::TempDir() + "eleven-render-data";  // never the person's own saves
+    return o;
+  }
+  app::Options options_ = testOptions();
+  app::GameEngine game_{options_};
+  Engine& engine = game_.engine();
+  static app::GameWindow* window_;
+  static std::string why_;
+};
+app::GameWindow* Window::window_ = nullptr;
+std::string Window::why_;
+
+TEST_F(Window, TheMatchReadsOnScreen) {
+  // The match when the game is built in; the showcase otherwise.
+  ASSERT_TRUE(engine.loadSceneNow(game_.startScene("Football_match")));
+  Picture pic = run(30);
+  ASSERT_EQ(pic.w, 960);
+  ASSERT_EQ(pic.h, 540);
+  std::string shot = ::testing::TempDir() + "render_match.png";
+  EXPECT_TRUE(window().screenshot(shot));
+  EXPECT_GT(std::ifstream(shot, std::ios::binary | std::ios::ate).tellg(), 10000);
+
+  // A bright pitch fills most of the view.
+  int green = pic.count(0, 0, pic.w, pic.h, grass);
+  EXPECT_GT(green, pic.w * pic.h / 2) << "grass share " << double(green) / (pic.w * pic.h);
+  // Both kits stand out from the grass in the playing area (between the score and the HUD).
+  int y0 = pic.h * 18 / 100, y1 = pic.h * 72 / 100, x0 = pic.w / 8, x1 = pic.w * 7 / 8;
+  const auto& view = window().renderer().view();
+  using platform::render::kitForTexture;
+  Vec3 home = kitForTexture(view.localKit.empty() ? "Textures/player_Red_texture" : view.localKit).shirt;
+  Vec3 away = kitForTexture(view.visitKit.empty() ? "Textures/player_Vang_texture" : view.visitKit).shirt;
+  EXPECT_LT(glm::dot(glm::normalize(home), glm::normalize(away)), 0.99f) << "the kits look alike";
+  EXPECT_GT(pic.count(x0, y0, x1, y1, [&](const std::uint8_t* p) { return shadeOf(p, home); }), 40);
+  EXPECT_GT(pic.count(x0, y0, x1, y1, [&](const std::uint8_t* p) { return shadeOf(p, away); }), 40);
+  // The ball shows where the camera puts it.
+  ASSERT_TRUE(view.ball && view.camera);
+  Vec3 s = view.camera->worldToScreenPoint(view.ball->transform().position(), engine.screen());
+  int bx = int(s.x), by = pic.h - int(s.y);
+  EXPECT_GT(pic.count(bx - 6, by - 6, bx + 7, by + 7, white), 2) << "ball at " << bx << "," << by;
+  // The score reads 0 - 0 and its letters are drawn over their panel.
+  const platform::ui::Text* score = nullptr;
+  const platform::ui::RectPlacement* rect = nullptr;
+  for (const auto& item : view.ui)
+    if (item.text && item.text->text == "0 - 0") score = item.text, rect = item.rect;
+  ASSERT_TRUE(score);
+  auto r = rect->screenRect(engine.screen());
+  int top = pic.h - int(r.y + r.h), bottom = pic.h - int(r.y);
+  int lit = pic.count(int(r.x), top, int(r.x + r.w), bottom, white);
+  int area = int(r.w * r.h);
+  EXPECT_GT(lit, 60);
+  EXPECT_LT(lit, area / 2);
+  // The batching holds: a whole match in a handful of draw calls.
+  EXPECT_LE(window().renderer().stats().drawCalls, 10);
+}
+
+TEST_F(Window, OverlayDrawsBarsAndLabelsAndTheScreenFollowsTheWindow) {
+  Records* rec = nullptr;
+  engine.registerScene("overlay", [&](Scene& s) { rec = &s.createObject("r").addComponent<Records>(); });
+  ASSERT_TRUE(engine.loadSceneNow("overlay"));
+  Picture pic = run(3);  // a new immediate-mode window shows from its second frame
+  EXPECT_EQ(engine.screen().width, pic.w);
+  EXPECT_EQ(engine.screen().height, pic.h);
+  auto magenta = [](const std::uint8_t* p) { return p[0] > 220 && p[1] < 40 && p[2] > 220; };
+  EXPECT_GT(pic.count(102, 102, 198, 118, magenta), 90 * 14);  // the filled half
+  EXPECT_EQ(pic.count(204, 102, 298, 118, magenta), 0);      // the empty half
+  EXPECT_GT(pic.count(100, 140, 300, 170, white), 40);       // the label's letters
+
+  // Focus loss is the application pause; the game hears each change once.
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.windowID = SDL_GetWindowID(window().window());
+  e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  SDL_PushEvent(&e);
+  SDL_PushEvent(&e);
+  window().frame(engine);
+  e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+  SDL_PushEvent(&e);
+  window().frame(engine);
+  EXPECT_EQ(rec->pauses, (std::vector<bool>{true, false}));
+}
+
+TEST_F(Window, AnEmptySceneStillPresents) {
+  engine.registerScene("empty", [](Scene&) {});
+  ASSERT_TRUE(engine.loadSceneNow("empty"));
+  Picture pic = run(2);
+  EXPECT_EQ(pic.w, 960);
+  window().emptyFrame();
+}
+
+}  // namespace
