@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "MatchScene.h"
+#include "Modes.h"
 #include "match/InGameState_Script.h"
 #include "match/ScorerTimeHUD.h"
 #include "match/Sphere.h"
@@ -279,4 +280,10 @@ int runMatchMode(const std::vector<std::string>& args) {
   return 0;
 }
 
+}  // namespace sim
+
+namespace sim {
+ELEVEN_SIM_MODE("match", runMatchMode,
+                "match [--local NATION] [--visit NATION] [--formation F] [--extra] [--seed N] [--user bot|idle] "
+                "[--data-dir DIR] [--json]: plays one whole offline match headless");
 }  // namespace sim
