@@ -152,6 +152,8 @@ MatchSummary playMatch(const MatchOptions& opt) {
     for (std::size_t i = 0; i < field.size(); ++i) lastPos[i] = field[i]->transform().position();
 
     NullGui gui;
+    auto* ballCtl = sc->findObjectOfType<match::Sphere>();
+    std::string ballEscape;
     const float dt = opt.frameTime;
     const std::string startScene = sc->name();
     while (true) {
@@ -179,8 +181,15 @@ MatchSummary playMatch(const MatchOptions& opt) {
           }
         }
       }
+      if (ballCtl && ballEscape.empty()) {
+        core::Vec3 b = ballCtl->transform().position();
+        if (std::fabs(b.x) > 50.0f || std::fabs(b.z) > 68.0f)
+          ballEscape = fmt::format("the ball left the pitch's volumes at {:.1f} s in match state {} (last touched by {})\n",
+                                   out.simSeconds, static_cast<int>(game->state),
+                                   game->lastTouched ? game->lastTouched->name() : "-");
+      }
       if (stats.stuckSeconds > opt.stuckSeconds) {
-        out.error = describeScene(*sc, *game) + fmt::format("the match got stuck in state {} at {:.0f} s (ball unmoved, no state change for {:.0f} s)",
+        out.error = ballEscape + describeScene(*sc, *game) + fmt::format("the match got stuck in state {} at {:.0f} s (ball unmoved, no state change for {:.0f} s)",
                                 static_cast<int>(game->state), out.simSeconds, opt.stuckSeconds);
         break;
       }
