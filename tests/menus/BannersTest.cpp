@@ -61,3 +61,33 @@ TEST(WinOverlay, LeadsToSelectTeamAfterAFewSecondsOrATap) {
 }
 
 }  // namespace
+
+#include "menus/LocalizationHelper.h"
+
+namespace {
+
+TEST(LocalizationHelper, OptionTextAfterTheFirstDot) {
+  EXPECT_EQ(menus::LocalizationHelper::optionText("flag.Viet Nam"), "Viet Nam");
+  EXPECT_EQ(menus::LocalizationHelper::optionText("flag.Korea.Republic"), "Korea.Republic");
+  EXPECT_EQ(menus::LocalizationHelper::optionText("Japan"), "Japan");
+}
+
+TEST(LocalizationHelper, ReplacesTheOptionsInFlagOrder) {
+  Game g;
+  g.engine().registerScene("Drop", [](platform::core::Scene& s) {
+    auto& o = s.createObject("Drop");
+    auto& d = o.addComponent<menus::DropdownOptions>();
+    d.options.push_back({"old", ""});
+    auto& h = o.addComponent<menus::LocalizationHelper>();
+    h.dropDown = &d;
+    h.flags = {"Textures.Japan", "Textures.Oman"};
+  });
+  g.engine().loadSceneNow("Drop");
+  g.frames(1);
+  auto* d = g.scene().find("Drop")->getComponent<menus::DropdownOptions>();
+  ASSERT_EQ(d->options.size(), 2u);
+  EXPECT_EQ(d->options[0].text, "Japan");
+  EXPECT_EQ(d->options[1].image, "Textures.Oman");
+}
+
+}  // namespace
