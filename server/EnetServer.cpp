@@ -13,6 +13,8 @@ namespace server {
 
 using namespace platform::net::protocol;
 
+thread_local EnetServer* EnetServer::current_ = nullptr;
+
 namespace {
 
 void initEnetOnce() {
@@ -30,8 +32,9 @@ double threadCpuSeconds() {
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
-constexpr double kMinStepSeconds = 0.0002;
+constexpr double kMinStepSeconds = 0.0005;
 constexpr double kTimerServiceSeconds = 0.005;
+constexpr double kHandshakeSeconds = 1.0;
 
 bool isGraceful(DisconnectReason reason) {
   return reason != DisconnectReason::ProtocolError && reason != DisconnectReason::RateLimited &&
@@ -68,6 +71,7 @@ bool EnetServer::start(std::string& error) {
       // ENet would otherwise reassemble packets of up to 32 MB per peer before we see them.
       host->maximumPacketSize = 2 * kMaxClientMessageSize;
       host->maximumWaitingData = 64 * 1024;
+      host->intercept = &EnetServer::interceptDatagram;
       // Thousands of clients can burst at once; the kernel clamps these to its maximum.
       enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, 8 * 1024 * 1024);
       enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, 8 * 1024 * 1024);
@@ -93,6 +97,7 @@ bool EnetServer::start(std::string& error) {
   }
   peers_.assign(hosts_.size() * peers, nullptr);
   dirty_.assign(hosts_.size(), 0);
+  handshakeUntil_.assign(hosts_.size(), 0.0);
   core_ = std::make_unique<RoomServer>(config_, *this, peers_.size());
   core_->setHostPorts(ports_);
   startTime_ = steadySeconds();
@@ -120,6 +125,8 @@ void EnetServer::step(int maxWaitMs) {
   enet_socketset_select(maxSocket, &readable, nullptr, static_cast<enet_uint32>(maxWaitMs));
 
   const double t = now();
+  stepTime_ = t;
+  current_ = this;
   // A pass over a host walks all of its peer slots, so only hosts with traffic are serviced
   // at once; every host still gets a pass often enough for ENet's resends, pings and timeouts.
   const bool timersDue = t - lastFullService_ >= kTimerServiceSeconds;
@@ -127,6 +134,13 @@ void EnetServer::step(int maxWaitMs) {
   for (std::size_t hi = 0; hi < hosts_.size(); ++hi) {
     ENetHost* host = hosts_[hi];
     if (!timersDue && !ENET_SOCKETSET_CHECK(readable, host->socket)) continue;
+    if (t < handshakeUntil_[hi]) {
+      // While connections are being set up, service with an event: ENet then marks a peer
+      // connected at once, and data arriving right behind its handshake is not refused.
+      ENetEvent event;
+      for (int n = 0; n < 8192 && enet_host_service(host, &event, 0) > 0; ++n) handleEvent(hi, event, t);
+      continue;
+    }
     // Servicing without an event lets ENet take in up to 256 datagrams per pass and queue
     // their events, instead of one datagram (and a walk over every peer slot) per event.
     for (int pass = 0; pass < 16; ++pass) {
@@ -135,38 +149,59 @@ void EnetServer::step(int maxWaitMs) {
       ENetEvent event;
       while (enet_host_check_events(host, &event) > 0) {
         ++handled;
-        const ConnId id = static_cast<ConnId>(hi * static_cast<std::size_t>(config_.peersPerHost) +
-                                              static_cast<std::size_t>(event.peer - host->peers));
-        switch (event.type) {
-          case ENET_EVENT_TYPE_CONNECT:
-            peers_[id] = event.peer;
-            enet_peer_timeout(event.peer, 0, static_cast<enet_uint32>(config_.peerTimeoutMs / 2),
-                              static_cast<enet_uint32>(config_.peerTimeoutMs));
-            // Records are small and periodic: ENet's loss-avoidance throttle would only drop
-            // them when loopback or LAN jitter looks like congestion.
-            enet_peer_throttle_configure(event.peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, 0, 0);
-            core_->onConnect(id, event.peer->address.host, static_cast<int>(hi), t);
-            break;
-          case ENET_EVENT_TYPE_RECEIVE:
-            core_->onReceive(id, {event.packet->data, event.packet->dataLength}, t);
-            enet_packet_destroy(event.packet);
-            break;
-          case ENET_EVENT_TYPE_DISCONNECT:
-            core_->onDisconnect(id);
-            peers_[id] = nullptr;
-            break;
-          case ENET_EVENT_TYPE_NONE: break;
-        }
+        handleEvent(hi, event, t);
       }
       if (handled < 64) break;  // the socket is likely drained
     }
   }
   core_->tick(t);
+  current_ = nullptr;
   for (std::size_t hi = 0; hi < hosts_.size(); ++hi) {
     if (dirty_[hi]) enet_host_flush(hosts_[hi]);
     dirty_[hi] = 0;
   }
   publish();
+}
+
+void EnetServer::handleEvent(std::size_t hi, ENetEvent& event, double t) {
+  ENetHost* host = hosts_[hi];
+  const ConnId id = static_cast<ConnId>(hi * static_cast<std::size_t>(config_.peersPerHost) +
+                                        static_cast<std::size_t>(event.peer - host->peers));
+  switch (event.type) {
+    case ENET_EVENT_TYPE_CONNECT:
+      peers_[id] = event.peer;
+      enet_peer_timeout(event.peer, 0, static_cast<enet_uint32>(config_.peerTimeoutMs / 2),
+                        static_cast<enet_uint32>(config_.peerTimeoutMs));
+      // Records are small and periodic: ENet's loss-avoidance throttle would only drop them
+      // when loopback or LAN jitter looks like congestion.
+      enet_peer_throttle_configure(event.peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, 0, 0);
+      core_->onConnect(id, event.peer->address.host, static_cast<int>(hi), t);
+      break;
+    case ENET_EVENT_TYPE_RECEIVE:
+      core_->onReceive(id, {event.packet->data, event.packet->dataLength}, t);
+      enet_packet_destroy(event.packet);
+      break;
+    case ENET_EVENT_TYPE_DISCONNECT:
+      core_->onDisconnect(id);
+      peers_[id] = nullptr;
+      break;
+    case ENET_EVENT_TYPE_NONE: break;
+  }
+}
+
+// Sees every datagram before ENet does; notes connection requests (sent before the server
+// has assigned the peer an id) so that the host is serviced in handshake mode for a while.
+int EnetServer::interceptDatagram(ENetHost* host, ENetEvent*) {
+  if (!current_ || host->receivedDataLength < 2) return 0;
+  const enet_uint16 peerId =
+      static_cast<enet_uint16>((host->receivedData[0] << 8) | host->receivedData[1]) &
+      static_cast<enet_uint16>(~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK));
+  if (peerId == ENET_PROTOCOL_MAXIMUM_PEER_ID) {
+    for (std::size_t i = 0; i < current_->hosts_.size(); ++i) {
+      if (current_->hosts_[i] == host) current_->handshakeUntil_[i] = current_->stepTime_ + kHandshakeSeconds;
+    }
+  }
+  return 0;
 }
 
 void EnetServer::publish() {

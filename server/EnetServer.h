@@ -10,6 +10,7 @@
 
 typedef struct _ENetHost ENetHost;
 typedef struct _ENetPeer ENetPeer;
+typedef struct _ENetEvent ENetEvent;
 
 namespace server {
 
@@ -56,6 +57,10 @@ class EnetServer final : public Transport {
  private:
   double now() const;
   void publish();
+  void handleEvent(std::size_t host, ENetEvent& event, double t);
+  static int interceptDatagram(ENetHost* host, ENetEvent* event);
+
+  static thread_local EnetServer* current_;  // the server whose step runs on this thread
 
   ServerConfig config_;
   std::vector<ENetHost*> hosts_;
@@ -68,6 +73,8 @@ class EnetServer final : public Transport {
   double lastStep_ = 0;
   double lastFullService_ = -1;
   std::vector<std::uint8_t> dirty_;  // hosts with queued sends, by host index
+  std::vector<double> handshakeUntil_;
+  double stepTime_ = 0;
   bool shutDown_ = false;
 };
 

@@ -112,7 +112,7 @@ void RoomServer::handle(ConnId id, Connection& c, const ClientMessage& m,
       sendTo(id);
       return;
     }
-    case MsgType::JoinLobby: joinLobby(id, c); return;
+    case MsgType::JoinLobby: joinLobby(id, c, now); return;
     case MsgType::LeaveLobby:
       if (c.lobbyPos < 0) { fail(id, MsgType::LeaveLobby, ErrorCode::NotInLobby); return; }
       leaveLobby(id, c);
@@ -331,10 +331,7 @@ void RoomServer::leaveRoom(ConnId id, Connection& c, bool notifyLeaver) {
   c.actor = 0;
   auto pos = std::find(r.members.begin(), r.members.end(), id);
   if (pos != r.members.end()) r.members.erase(pos);
-  for (auto it = r.objects.begin(); it != r.objects.end();) {
-    if (ownerOfId(it->first) == actor) it = r.objects.erase(it);
-    else ++it;
-  }
+  r.objects.eraseIf([actor](std::int32_t id) { return ownerOfId(id) == actor; });
   if (notifyLeaver) {
     out_.clear();
     Writer w(out_);
@@ -399,12 +396,12 @@ void RoomServer::instantiate(ConnId id, Connection& c, const Instantiate& m,
     fail(id, MsgType::Instantiate, ErrorCode::InvalidId);
     return;
   }
-  if (r.objects.count(m.id) != 0) { fail(id, MsgType::Instantiate, ErrorCode::IdInUse); return; }
+  if (r.objects.contains(m.id)) { fail(id, MsgType::Instantiate, ErrorCode::IdInUse); return; }
   if (static_cast<int>(r.objects.size()) >= config_.maxObjectsPerRoom) {
     fail(id, MsgType::Instantiate, ErrorCode::TooManyObjects);
     return;
   }
-  r.objects.emplace(m.id, m.group);
+  r.objects.insert(m.id, m.group);
   out_.clear();
   Writer w(out_);
   encodeRelayHeader(w, MsgType::Instantiated, c.actor);
@@ -415,7 +412,7 @@ void RoomServer::instantiate(ConnId id, Connection& c, const Instantiate& m,
 bool RoomServer::mayUseObject(const Room& room, const Connection& c, std::int32_t id) const {
   if (id <= 0) return false;
   if (id < kIdsPerActor) return room.master == c.actor;  // room objects follow the master
-  return ownerOfId(id) == c.actor && room.objects.count(id) != 0;
+  return ownerOfId(id) == c.actor && room.objects.contains(id);
 }
 
 void RoomServer::relayRpc(ConnId id, Connection& c, const Rpc& m, std::span<const std::uint8_t> body) {
@@ -475,16 +472,13 @@ void RoomServer::transfer(ConnId id, Connection& c, const TransferObject& m,
     fail(id, MsgType::TransferObject, ErrorCode::InvalidId);
     return;
   }
-  if (m.newId != m.id && r.objects.count(m.newId) != 0) {
+  if (m.newId != m.id && r.objects.contains(m.newId)) {
     fail(id, MsgType::TransferObject, ErrorCode::IdInUse);
     return;
   }
   std::uint8_t group = 0;
-  if (auto it = r.objects.find(m.id); it != r.objects.end()) {
-    group = it->second;
-    r.objects.erase(it);
-  }
-  r.objects.emplace(m.newId, group);
+  r.objects.erase(m.id, &group);
+  r.objects.insert(m.newId, group);
   out_.clear();
   Writer w(out_);
   encodeRelayHeader(w, MsgType::ObjectIdChanged, c.actor);
@@ -492,7 +486,7 @@ void RoomServer::transfer(ConnId id, Connection& c, const TransferObject& m,
   sendToAll(r, Channel::Reliable);
 }
 
-void RoomServer::joinLobby(ConnId id, Connection& c) {
+void RoomServer::joinLobby(ConnId id, Connection& c, double now) {
   if (c.room >= 0) { fail(id, MsgType::JoinLobby, ErrorCode::AlreadyInRoom); return; }
   Realm& realm = realms_[c.realm];
   if (c.lobbyPos < 0) {
@@ -502,8 +496,15 @@ void RoomServer::joinLobby(ConnId id, Connection& c) {
   out_.clear();
   { Writer w(out_); encodeEmpty(w, MsgType::JoinedLobby); }
   sendTo(id);
-  const ConnId one[] = {id};
-  sendRoomList(c.realm, one);
+  // A full list answers a one-byte request: at most one per update interval per client, the
+  // next periodic update covers the rest.
+  if (now - c.lastListSent >= config_.lobbyUpdateInterval) {
+    c.lastListSent = now;
+    const ConnId one[] = {id};
+    sendRoomList(c.realm, one);
+  } else {
+    realm.listDirty = true;
+  }
 }
 
 void RoomServer::leaveLobby(ConnId, Connection& c) {

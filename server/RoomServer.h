@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/net/protocol/Messages.h"
+#include "server/ObjectTable.h"
 #include "server/ServerConfig.h"
 
 namespace server {
@@ -79,6 +80,7 @@ class RoomServer {
     int room = -1;
     std::int32_t actor = 0;
     int lobbyPos = -1;
+    double lastListSent = -1e9;
     std::string name;
   };
 
@@ -91,7 +93,7 @@ class RoomServer {
     std::int32_t master = 0;
     std::int32_t nextActor = 1;
     std::string scene;
-    std::unordered_map<std::int32_t, std::uint8_t> objects;  // id -> interest group
+    ObjectTable objects;  // id -> interest group
     int listPos = -1;
     int joinablePos = -1;
   };
@@ -121,7 +123,7 @@ class RoomServer {
   void relayStream(ConnId id, Connection& c, const protocol::StreamBatch& m);
   void transfer(ConnId id, Connection& c, const protocol::TransferObject& m,
                 std::span<const std::uint8_t> body);
-  void joinLobby(ConnId id, Connection& c);
+  void joinLobby(ConnId id, Connection& c, double now);
   void leaveLobby(ConnId id, Connection& c);
   void sendRoomList(int realm, std::span<const ConnId> to);
 

@@ -75,12 +75,21 @@ void drain(Member& m, Worker& w, bool measuring) {
 
 // Connects, pairs up and creates the objects; bounded by `deadline`.
 void setUp(Worker& w, int firstRoom, std::uint16_t port, double deadline) {
-  for (auto& m : w.members) m.client->connect("bench");
+  // Connect in waves, as users arrive in practice, retrying the few that fail.
+  std::size_t next = 0;
   while (steady() < deadline) {
-    bool allConnected = true;
-    for (auto& m : w.members) {
+    int connecting = 0;
+    bool allConnected = next == w.members.size();
+    for (std::size_t i = 0; i < next; ++i) {
+      auto& m = w.members[i];
       drain(m, w, false);
+      if (m.client->state() == platform::net::ClientState::Disconnected) m.client->connect("bench");
+      connecting += m.client->isConnecting();
       allConnected = allConnected && m.client->isConnected();
+    }
+    while (connecting < 32 && next < w.members.size()) {
+      w.members[next++].client->connect("bench");
+      ++connecting;
     }
     if (allConnected) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -3,10 +3,12 @@
 // 12 box triggers (goals, touch lines, goal lines, penalty areas, keeper dive zones).
 //
 //   bench-physics [seconds-of-play]
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -16,6 +18,16 @@
 
 using namespace platform::core;
 using namespace platform::physics;
+
+// Heap allocations are counted to show the step allocates nothing in steady state.
+static std::atomic<long> allocations{0};
+void* operator new(std::size_t n) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -125,10 +137,23 @@ int main(int argc, char** argv) {
   auto t1 = std::chrono::steady_clock::now();
   double frameSec = std::chrono::duration<double>(t1 - t0).count();
 
-  // The physics step alone.
+  // The physics step alone, players still moved every step (by this loop instead of behaviours).
+  std::vector<Runner*> players;
+  for (auto& o : scene.objects())
+    if (auto* r = o->getComponent<Runner>()) {
+      r->enabled = false;
+      players.push_back(r);
+    }
+  long allocBefore = allocations.load();
   auto t2 = std::chrono::steady_clock::now();
-  for (int i = 0; i < steps; ++i) world.fixedStep(dt);
+  for (int i = 0; i < steps; ++i) {
+    float t = i * dt * 0.8f;
+    for (Runner* r : players)
+      r->transform().setPosition(r->home + Vec3(std::cos(t + r->phase) * 3.0f, 0.0f, std::sin(t + r->phase) * 3.0f));
+    world.fixedStep(dt);
+  }
   auto t3 = std::chrono::steady_clock::now();
+  long allocs = allocations.load() - allocBefore;
   double physSec = std::chrono::duration<double>(t3 - t2).count();
 
   std::printf("scene: 22 kinematic capsules, 1 dynamic ball, static pitch, 12 box triggers\n");
@@ -136,6 +161,8 @@ int main(int argc, char** argv) {
               frameSec, steps / frameSec, frameSec * 1e6 / steps, steps * dt / frameSec);
   std::printf("physics step alone:  %d steps in %.3f s = %.0f steps/s (%.2f us/step)\n", steps, physSec,
               steps / physSec, physSec * 1e6 / steps);
+  std::printf("heap allocations in the physics loop: %ld (%.3f per step)\n", allocs,
+              static_cast<double>(allocs) / steps);
   std::printf("callbacks: %d trigger, %d contact\n", triggerCalls, contactCalls);
   return 0;
 }

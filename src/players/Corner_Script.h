@@ -22,6 +22,9 @@ class Corner_Script : public platform::core::Behaviour {
 
   void start() override;
   void onTriggerEnter(platform::physics::Collider& other) override;
+  // A ball that crossed the line while play was stopped (a set piece, a throw-out) is still
+  // beyond it when play resumes: it goes out then, instead of rolling on for ever.
+  void onTriggerStay(platform::physics::Collider& other) override;
 
  private:
   match::InGameState_Script* inGame_ = nullptr;

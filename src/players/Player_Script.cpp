@@ -94,27 +94,40 @@ float Player_Script::staminaFactor() const {
   return core::clamp(stamina / STAMINA_DIVIDER, STAMINA_MIN, STAMINA_MAX);
 }
 
+platform::anim::AnimationState* Player_Script::clipState(const char* clip) {
+  // Clip names are literals: the pointer finds the cached state without comparing text.
+  for (int i = 0; i < clipCacheSize_; ++i)
+    if (clipCache_[i].name == clip) return clipCache_[i].state;
+  auto* st = animation ? animation->state(clip) : nullptr;
+  if (clipCacheSize_ < kClipCache) clipCache_[clipCacheSize_++] = {clip, st};
+  return st;
+}
+
 float Player_Script::clipLength(const char* clip) {
-  if (!animation) return 0.0f;
-  auto* s = animation->state(clip);
+  auto* s = clipState(clip);
   return s ? s->length() : 0.0f;
 }
 
 void Player_Script::playClip(const char* clip, bool restart) {
-  if (animation) animation->play(clip, restart);
+  if (!animation) return;
+  auto* s = clipState(clip);
+  if (!restart && s && animation->current() == s) return;
+  animation->play(clip, restart);
 }
 
-bool Player_Script::isPlaying(const char* clip) const { return animation && animation->isPlaying(clip); }
+bool Player_Script::isPlaying(const char* clip) {
+  if (!animation) return false;
+  auto* s = clipState(clip);
+  return s && animation->current() == s;
+}
 
 float Player_Script::nt(const char* clip) {
-  if (!animation) return 1.0f;
-  auto* s = animation->state(clip);
+  auto* s = clipState(clip);
   return s ? s->normalizedTime() : 1.0f;
 }
 
-void Player_Script::setClipSpeed(const char* clip, float s) {
-  if (!animation) return;
-  if (auto* st = animation->state(clip)) st->speed = s;
+void Player_Script::setClipSpeed(const char* clip, float sp) {
+  if (auto* st = clipState(clip)) st->speed = sp;
 }
 
 Vec3 Player_Script::localOf(const Vec3& world) const {

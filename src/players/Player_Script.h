@@ -132,7 +132,8 @@ class Player_Script : public platform::core::Behaviour {
   void turn(float degrees);
   void release();
   void playClip(const char* clip, bool restart = true);
-  bool isPlaying(const char* clip) const;
+  bool isPlaying(const char* clip);
+  platform::anim::AnimationState* clipState(const char* clip);
   float nt(const char* clip);
   void setClipSpeed(const char* clip, float s);
   void closingStep(float dt);
@@ -155,6 +156,13 @@ class Player_Script : public platform::core::Behaviour {
   GameObject* ballObject_ = nullptr;
   platform::physics::Rigidbody* ballBody_ = nullptr;
   MatchStats* stats_ = nullptr;
+  struct CachedClip {
+    const char* name;
+    platform::anim::AnimationState* state;
+  };
+  static constexpr int kClipCache = 40;
+  CachedClip clipCache_[kClipCache] = {};
+  int clipCacheSize_ = 0;
   void notePass();
   void noteShot();
 };

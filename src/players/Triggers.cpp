@@ -16,6 +16,9 @@
 #include "players/Goal_Script.h"
 #include "players/MatchAccess.h"
 #include "players/Player_Script.h"
+#if __has_include("menus/UIMsg.h")
+#include "menus/UIMsg.h"
+#endif
 
 namespace players {
 
@@ -23,11 +26,15 @@ using match::InGameState;
 using platform::core::Vec3;
 
 GameObject* showBanner(platform::core::Scene& scene, std::string_view text) {
+#if __has_include("menus/UIMsg.h")
+  return menus::UIMsg::show(scene, text);
+#else
   if (!scene.engine().hasTemplate("UIMsg")) return nullptr;
   GameObject* b = scene.instantiate("UIMsg");
   if (!b) return nullptr;
   if (auto* t = b->getComponentInChildren<platform::ui::Text>(true)) t->text = std::string(text);
   return b;
+#endif
 }
 
 namespace {
@@ -179,6 +186,10 @@ void Corner_Script::onTriggerEnter(platform::physics::Collider& other) {
     inGame_->cornerSource = nearer;
     inGame_->state = InGameState::CORNER;
   }
+}
+
+void Corner_Script::onTriggerStay(platform::physics::Collider& other) {
+  if (other.gameObject().compareTag("Ball")) onTriggerEnter(other);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "server/ObjectTable.h"
 #include "server/RoomServer.h"
 
 using namespace platform::net::protocol;
@@ -308,4 +309,51 @@ TEST_F(Rooms, MasterHandOverPicksTheLowestRemainingActorAndEmptyRoomsVanish) {
   greet(3);
   create(3, "three");  // the name is free again
   EXPECT_EQ(net.lastFailure(3), ErrorCode::None);
+}
+
+TEST_F(Rooms, RepeatedLobbyRequestsDoNotMultiplyTheRoomList) {
+  greet(0);
+  greet(1);
+  create(1, "listed");
+  int lists = 0;
+  for (int i = 0; i < 50; ++i) {
+    recv(0, msg([](Writer& w) { encodeEmpty(w, MsgType::JoinLobby); }));
+    recv(0, msg([](Writer& w) { encodeEmpty(w, MsgType::LeaveLobby); }));
+  }
+  for (auto t : net.types(0)) lists += t == MsgType::RoomList;
+  EXPECT_EQ(lists, 1);
+}
+
+TEST(ObjectTable, AgreesWithAReferenceSetThroughInsertsErasesAndGrowth) {
+  server::ObjectTable table;
+  std::map<std::int32_t, std::uint8_t> reference;
+  std::uint32_t x = 12345;
+  auto next = [&] { return x = x * 1103515245u + 12345u; };
+  for (int step = 0; step < 20000; ++step) {
+    // Ids of a few actors, as a room holds them: clustered ranges that collide in the table.
+    const std::int32_t id = static_cast<std::int32_t>((next() >> 8) % 4 + 1) * 1000 +
+                            static_cast<std::int32_t>((next() >> 8) % 60 + 1);
+    const auto op = (next() >> 16) % 3;
+    if (op < 2) {
+      const auto group = static_cast<std::uint8_t>(step);
+      ASSERT_EQ(table.insert(id, group), reference.emplace(id, group).second);
+    } else {
+      std::uint8_t g = 0;
+      const bool had = reference.count(id) != 0;
+      ASSERT_EQ(table.erase(id, &g), had);
+      if (had) {
+        ASSERT_EQ(g, reference[id]);
+        reference.erase(id);
+      }
+    }
+    if (step % 997 == 0) {
+      const std::int32_t actor = static_cast<std::int32_t>(step % 4 + 1);
+      table.eraseIf([&](std::int32_t v) { return v / 1000 == actor; });
+      std::erase_if(reference, [&](const auto& kv) { return kv.first / 1000 == actor; });
+    }
+    ASSERT_EQ(table.size(), reference.size());
+  }
+  for (std::int32_t id = 1000; id < 5100; ++id) ASSERT_EQ(table.contains(id), reference.count(id) != 0) << id;
+  EXPECT_FALSE(table.insert(0, 0));
+  EXPECT_FALSE(table.contains(-3));
 }

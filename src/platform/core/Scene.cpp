@@ -262,23 +262,28 @@ void Scene::runEndOfFrame() {
 }
 
 void Scene::destroyPending() {
-  for (Component* c : pendingComponentDestroy_) {
-    GameObject& o = c->gameObject();
-    if (auto* b = dynamic_cast<Behaviour*>(c)) {
-      if (b->awoken_) b->onDestroy();
-      std::erase(behaviours_, b);
-      std::erase(pendingAwake_, b);
+  // Destroy steps (onDestroy, the physics exits of a vanishing body) may destroy more: keep
+  // going until nothing is pending, and free objects only once every one had its destroy step.
+  bool anyObject = false;
+  while (!pendingComponentDestroy_.empty() || !pendingDestroy_.empty()) {
+    auto components = std::move(pendingComponentDestroy_);
+    pendingComponentDestroy_.clear();
+    for (Component* c : components) {
+      GameObject& o = c->gameObject();
+      if (auto* b = dynamic_cast<Behaviour*>(c)) {
+        if (b->awoken_) b->onDestroy();
+        std::erase(behaviours_, b);
+        std::erase(pendingAwake_, b);
+      }
+      for (auto& s : systems_) s->componentDestroyed(*c);
+      std::erase_if(o.components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
     }
-    for (auto& s : systems_) s->componentDestroyed(*c);
-    std::erase_if(o.components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+    auto doomed = std::move(pendingDestroy_);
+    pendingDestroy_.clear();
+    for (GameObject* g : doomed) destroyNow(*g);
+    anyObject = anyObject || !doomed.empty();
   }
-  pendingComponentDestroy_.clear();
-
-  if (pendingDestroy_.empty()) return;
-  auto doomed = std::move(pendingDestroy_);
-  pendingDestroy_.clear();
-  for (GameObject* g : doomed) destroyNow(*g);
-  std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; });
+  if (anyObject) std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; });
 }
 
 void Scene::destroyNow(GameObject& obj) {

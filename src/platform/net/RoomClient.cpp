@@ -46,7 +46,6 @@ bool finiteQuat(const glm::quat& q) {
 }
 
 constexpr int kMaxRedirects = 3;
-constexpr double kHelloDelay = 0.002;
 constexpr double kTimeSyncInterval = 1.0;
 constexpr int kTimeSyncBurst = 6;
 constexpr double kRttAgingPerSecond = 0.0005;  // lets a newer sample replace an old best one
@@ -155,7 +154,6 @@ void RoomClient::resetConnection() {
   if (peer_) enet_peer_reset(peer_);
   peer_ = nullptr;
   welcomed_ = false;
-  helloPending_ = false;
   inLobby_ = false;
   lobbyWanted_ = false;
   roomList_.clear();
@@ -238,10 +236,14 @@ void RoomClient::service() {
         // No loss-avoidance throttle: it drops periodic records whenever jitter looks like
         // congestion.
         enet_peer_throttle_configure(event.peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, 0, 0);
-        // The greeting goes a moment after the handshake's last acknowledgement, so that it
-        // never reaches the server in the same datagram, ahead of the connection itself.
-        helloPending_ = true;
-        helloDueAt_ = localTime() + kHelloDelay;
+        out_.clear();
+        Writer w(out_);
+        Hello hello;
+        hello.appId = settings_.appId;
+        hello.gameVersion = gameVersion_;
+        hello.userName = settings_.userName;
+        encode(w, hello);
+        sendOut();
         break;
       }
       case ENET_EVENT_TYPE_RECEIVE:
@@ -262,17 +264,6 @@ void RoomClient::service() {
   }
 
   const double now = localTime();
-  if (helloPending_ && peer_ && now >= helloDueAt_) {
-    helloPending_ = false;
-    out_.clear();
-    Writer w(out_);
-    Hello hello;
-    hello.appId = settings_.appId;
-    hello.gameVersion = gameVersion_;
-    hello.userName = settings_.userName;
-    encode(w, hello);
-    sendOut();
-  }
   if (state_ == ClientState::Connecting && now - connectStarted_ > settings_.connectTimeout) {
     handleDisconnect(DisconnectReason::Timeout);
   }

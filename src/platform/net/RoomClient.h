@@ -215,8 +215,6 @@ class RoomClient {
   ENetPeer* peer_ = nullptr;
   std::uint16_t currentPort_ = 0;
   bool welcomed_ = false;
-  bool helloPending_ = false;
-  double helloDueAt_ = 0;
   double connectStarted_ = 0;
   int redirects_ = 0;
 

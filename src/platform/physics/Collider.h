@@ -25,6 +25,12 @@ struct PhysicMaterial {
 // solid collider collides and reports contacts. A collider without a Rigidbody on its object
 // is static. Shape fields may be changed at any time; the world picks the change up before
 // its next step (setting a field to the value it already has costs nothing).
+//
+// Reports: enter once, stay every physics step while touching (triggers: while the shapes
+// overlap exactly), exit once. A pair also ends (exit) when either collider is disabled, its
+// object deactivated or destroyed, or its trigger flag changes (a solid contact then ends
+// and a trigger overlap begins, or the other way round). Static colliders never report
+// each other; kinematic bodies report each other, triggers and simulated bodies.
 class Collider : public core::Component {
  public:
   bool isTrigger() const { return trigger_; }
@@ -35,6 +41,9 @@ class Collider : public core::Component {
   void setEnabled(bool e) { if (e != enabled_) { enabled_ = e; markDirty(); } }
   const PhysicMaterial& material() const { return material_; }
   void setMaterial(const PhysicMaterial& m) {
+    if (m.friction == material_.friction && m.bounciness == material_.bounciness &&
+        m.rollingFriction == material_.rollingFriction)
+      return;
     material_ = m;
     markDirty();
   }

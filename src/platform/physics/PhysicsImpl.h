@@ -86,6 +86,7 @@ struct ObjRec {
   Vec3 lastPos{0.0f};
   core::Quat lastRot{1, 0, 0, 0};
   Vec3 lastScale{1.0f};
+  core::Transform* lastParent = nullptr;  // a new parent may mean a new body to follow
   std::size_t index = 0;  // position in WorldImpl::objects
 };
 
@@ -117,9 +118,6 @@ struct WorldImpl {
   struct Filter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
   };
-  struct StaticInit {
-    StaticInit();
-  };
   // Runs Bullet's narrow phase for solid pairs only; pairs with a trigger are collected and
   // confirmed by exact overlap tests afterwards (no contact manifolds needed for them).
   struct Dispatcher : btCollisionDispatcher {
@@ -143,6 +141,7 @@ struct WorldImpl {
   // Internals.
   ObjRec& recFor(core::GameObject& go);
   void dropRec(ObjRec& rec);
+  void markChildrenDirty(core::GameObject& parent);
   void teardown(ObjRec& rec);
   void rebuild(ObjRec& rec, bool active, Rigidbody* rb, const Vec3& pos, const core::Quat& rot,
                const Vec3& scale);
@@ -157,8 +156,6 @@ struct WorldImpl {
   void queueExit(const Pair& p, std::vector<Report>& out);
   Report& nextReport();
   bool receiverAlive(const ColRec& r) const;
-
-  static StaticInit staticInit;
 
   PhysicsWorld& owner;
   core::Scene& scene;

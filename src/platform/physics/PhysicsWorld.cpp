@@ -125,12 +125,6 @@ Rigidbody* bodyOnAncestor(core::GameObject& go) {
 
 // ---------------------------------------------------------------------------------------------
 
-WorldImpl::StaticInit::StaticInit() {
-  gCalculateCombinedRestitutionCallback = &averageRestitution;
-  gCalculateCombinedFrictionCallback = &averageFriction;
-  gCalculateCombinedRollingFrictionCallback = &averageRollingFriction;
-}
-WorldImpl::StaticInit WorldImpl::staticInit;
 
 bool WorldImpl::Filter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
   if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
@@ -152,6 +146,10 @@ void WorldImpl::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, c
 }
 
 WorldImpl::WorldImpl(PhysicsWorld& o, core::Scene& s) : owner(o), scene(s) {
+  // Process-wide Bullet hooks; every world sets the same ones.
+  gCalculateCombinedRestitutionCallback = &averageRestitution;
+  gCalculateCombinedFrictionCallback = &averageFriction;
+  gCalculateCombinedRollingFrictionCallback = &averageRollingFriction;
   dispatcher.world = this;
   dispatcher.setNearCallback(&WorldImpl::nearCallback);
   triggerCandidates.reserve(64);
@@ -221,8 +219,14 @@ void WorldImpl::addBody(Rigidbody& rb) {
   rb.impl()->world = this;
   rb.impl()->rec = &rec;
   rb.impl()->rebuild = true;
-  // Colliders on children now move with this body.
-  for (auto& r : objects) r->dirty = true;
+  markChildrenDirty(rb.gameObject());
+}
+
+// Colliders on children of an object move with its body: rebuild them when it comes or goes.
+void WorldImpl::markChildrenDirty(core::GameObject& parent) {
+  if (parent.transform().childCount() == 0) return;
+  for (auto& r : objects)
+    if (r->life && r->go->transform().isChildOf(parent.transform())) r->dirty = true;
 }
 
 // Removes every Bullet object of the record; the record itself stays.
@@ -289,6 +293,7 @@ void WorldImpl::rebuild(ObjRec& rec, bool active, Rigidbody* rb, const Vec3& pos
   rec.lastPos = pos;
   rec.lastRot = rot;
   rec.lastScale = scale;
+  rec.lastParent = rec.go->transform().parent();
   if (rb) rb->impl()->rebuild = false;
   if (!active) return;
   rec.built = true;
@@ -356,6 +361,8 @@ void WorldImpl::rebuild(ObjRec& rec, bool active, Rigidbody* rb, const Vec3& pos
     bi->body = body;
     bi->builtDynamic = !kinematic;
     if (!kinematic) {
+      // A slowly rolling ball keeps rolling instead of freezing after two seconds.
+      body->setSleepingThresholds(0.1f, 0.2f);
       body->setLinearVelocity(toBt(bi->velocity));
       body->setAngularVelocity(toBt(bi->angularVelocity));
       // Fast balls must not tunnel through the pitch or the posts.
@@ -414,7 +421,7 @@ void WorldImpl::sync(ObjRec& rec) {
   Rigidbody* rb = rec.rb ? rec.rbLife.get() : nullptr;
   if (rb && rb->destroyed()) rb = nullptr;
 
-  bool need = rec.dirty || active != rec.built;
+  bool need = rec.dirty || active != rec.built || go.transform().parent() != rec.lastParent;
   if (!need) {
     if (rb) {
       if (rb->impl()->rebuild || rb->impl()->body != rec.body.get()) need = true;
@@ -798,7 +805,7 @@ void WorldImpl::bodyDestroyed(Rigidbody& rb) {
     rec->rbLife = nullptr;
   }
   rec->dirty = true;
-  for (auto& r : objects) r->dirty = true;  // children no longer follow it
+  markChildrenDirty(rb.gameObject());  // they no longer follow it
   if (rec->cols.empty()) dropRec(*rec);
 }
 

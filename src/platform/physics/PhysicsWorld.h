@@ -39,6 +39,8 @@ class PhysicsWorld : public core::SceneSystem {
   Vec3 gravity() const;
   void setGravity(const Vec3& g);
 
+  // Closest hit along the ray within maxDistance, against the world as of the last physics
+  // step (objects moved since then are found where they were).
   std::optional<RaycastHit> raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
                                     bool hitTriggers = false) const;
 

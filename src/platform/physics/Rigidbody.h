@@ -21,7 +21,10 @@ struct BodyImpl;
 
 // A rigid body simulated by the scene's physics world. Its object's colliders give it shape.
 // A kinematic body is moved by setting its object's position; it still reports contacts and
-// trigger overlaps (also with other kinematic bodies).
+// trigger overlaps (also with other kinematic bodies). Forces are ignored while kinematic; a
+// velocity set while kinematic is kept and used once the body is simulated again (becoming
+// kinematic clears the velocity). Setting the object's position of a simulated body moves it
+// there and keeps its velocity.
 class Rigidbody : public core::Component {
  public:
   Rigidbody();

@@ -183,3 +183,37 @@ TEST_F(SceneFixture, SeededScenesRepeat) {
   other.loadSceneNow("test");
   EXPECT_EQ(other.scene()->random().range(0, 1 << 30), first);
 }
+
+namespace {
+// Destroys another object from its own destroy step.
+class Chain : public Behaviour {
+ public:
+  GameObject* next = nullptr;
+  void onDestroy() override {
+    events.push_back(gameObject().name() + ".destroy");
+    if (next) scene().destroy(*next);
+  }
+};
+}  // namespace
+
+TEST_F(SceneFixture, DestroyStepsThatDestroyMoreFinishInTheSameFrame) {
+  GameObject *a = nullptr, *b = nullptr, *c = nullptr;
+  Scene& s = load([&](Scene& s) {
+    a = &s.createObject("a");
+    b = &s.createObject("b");
+    c = &s.createObject("c");
+    a->addComponent<Chain>().next = b;
+    b->addComponent<Chain>().next = c;
+    c->addComponent<Chain>();
+  });
+  engine.step(0.02f);
+  events.clear();
+  s.destroy(*a);
+  engine.step(0.02f);
+  // Every object got its destroy step before it was freed, all within the frame.
+  EXPECT_EQ(events, (std::vector<std::string>{"a.destroy", "b.destroy", "c.destroy"}));
+  EXPECT_EQ(s.objects().size(), 0u);
+  events.clear();
+  engine.step(0.02f);
+  EXPECT_TRUE(events.empty());
+}

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <enet/enet.h>
 #include <gtest/gtest.h>
 
 #include "NetTestUtil.h"
@@ -83,6 +84,46 @@ TEST(ServiceFailures, ConnectToNothingFailsWithAnEvent) {
   EXPECT_EQ(p->state(), platform::net::ClientState::Disconnected);
   EXPECT_FALSE(p->joinRandomRoom());
   ::close(fd);
+}
+
+TEST(ServiceFailures, AServerThatGoesSilentIsReportedAsATimeout) {
+  // A bare ENet host that greets the client and then stops answering.
+  ENetAddress address{};
+  enet_address_set_host_ip(&address, "127.0.0.1");
+  address.port = 0;
+  ENetHost* fake = enet_host_create(&address, 1, 2, 0, 0);
+  ASSERT_TRUE(fake);
+  ENetAddress bound{};
+  enet_socket_get_address(fake->socket, &bound);
+
+  ClientSettings s;
+  s.serverPort = bound.port;
+  s.peerTimeoutMs = 800;
+  Peer p{std::make_unique<RoomClient>(s), {}};
+  ASSERT_TRUE(p->connect("2.3"));
+  bool welcomed = false;
+  ASSERT_TRUE(pumpUntil({&p}, [&] {
+    ENetEvent e;
+    while (enet_host_service(fake, &e, 0) > 0) {
+      if (e.type == ENET_EVENT_TYPE_RECEIVE) {
+        enet_packet_destroy(e.packet);
+        if (!welcomed) {
+          std::vector<std::uint8_t> b;
+          platform::net::protocol::Writer w(b);
+          platform::net::protocol::encode(w, platform::net::protocol::Welcome{});
+          enet_peer_send(e.peer, 0, enet_packet_create(b.data(), b.size(), ENET_PACKET_FLAG_RELIABLE));
+          enet_host_flush(fake);
+          welcomed = true;
+        }
+      }
+    }
+    return p->isConnected();
+  }));
+  ASSERT_TRUE(pumpUntil({&p}, [&] { return p.has(EventType::Disconnected); }, 4.0));
+  Event e;
+  p.take(EventType::Disconnected, &e);
+  EXPECT_EQ(e.reason, DisconnectReason::Timeout);
+  enet_host_destroy(fake);
 }
 
 TEST_F(Service, RoomsAreCreatedListedJoinedAndRefused) {

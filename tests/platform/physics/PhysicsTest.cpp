@@ -661,6 +661,15 @@ TEST_F(PhysicsFixture, ChildColliderMovesWithItsParentsBody) {
   }
   EXPECT_EQ(rec(*sensor).count("trigger.enter", "Ball"), 1);
   EXPECT_EQ(rec(*b).count("trigger.enter", "Sensor"), 1);
+  // Detached, the sensor stays put while the player walks off: the ball stays inside it.
+  sensor->transform().setParent(nullptr);
+  for (int i = 0; i < 10; ++i) {
+    p->transform().setPosition(p->transform().position() + Vec3(0, 0, 1));
+    steps(1);
+  }
+  EXPECT_EQ(sensor->getComponent<Collider>()->attachedRigidbody(), nullptr);
+  EXPECT_EQ(rec(*sensor).count("trigger.exit", "Ball"), 0);
+  EXPECT_EQ(rec(*sensor).events.back().what, "trigger.stay");
 }
 
 TEST(Overlap, ExactTestsBetweenPrimitives) {
@@ -716,4 +725,182 @@ TEST(Overlap, ExactTestsBetweenPrimitives) {
     EXPECT_EQ(overlaps(c.a, c.b), c.overlap) << c.name;
     EXPECT_EQ(overlaps(c.b, c.a), c.overlap) << c.name << " (swapped)";
   }
+}
+
+TEST_F(PhysicsFixture, SlowlyRollingBallKeepsRollingAndAWakingTouchMovesARestingOne) {
+  GameObject* b = nullptr;
+  load([&](Scene& s) {
+    ground(s);
+    b = &ball(s, {0, 0.11f, 0});
+  });
+  body(*b).setVelocity({0.6f, 0, 0});
+  steps(150);  // three seconds
+  EXPECT_GT(b->transform().position().x, 1.0f);
+  EXPECT_GT(body(*b).velocity().x, 0.2f);
+  EXPECT_FALSE(body(*b).isSleeping());
+  // Left alone it comes to rest and sleeps; a velocity set by the game wakes it.
+  body(*b).setVelocity(Vec3(0.0f));
+  body(*b).setAngularVelocity(Vec3(0.0f));
+  steps(200);
+  EXPECT_TRUE(body(*b).isSleeping());
+  float x = b->transform().position().x;
+  body(*b).setVelocity({2, 0, 0});
+  steps(10);
+  EXPECT_GT(b->transform().position().x, x + 0.2f);
+}
+
+namespace {
+struct DestroyFlag : Behaviour {
+  bool* flag = nullptr;
+  void onDestroy() override { *flag = true; }
+};
+}  // namespace
+
+TEST_F(PhysicsFixture, ExitCallbacksMayDestroyMoreObjectsWhileTheFrameEnds) {
+  // The ball goes in a late step, so its partners get their exit while the scene is already
+  // destroying objects; the trigger's exit handler then destroys a third object.
+  GameObject *b = nullptr, *t = nullptr, *other = nullptr;
+  bool otherDestroyStep = false;
+  load([&](Scene& s) {
+    b = &ball(s, {0, 0.5f, 0});
+    t = &boxTrigger(s, "Area", {0, 0.5f, 0}, {2, 2, 2});
+    other = &s.createObject("Other");
+    other->transform().setPosition({50, 0, 0});
+    other->addComponent<BoxCollider>();
+    other->addComponent<DestroyFlag>().flag = &otherDestroyStep;
+  });
+  body(*b).setUseGravity(false);
+  rec(*t).onLate = [&](Recorder& r) {
+    if (b && r.count("trigger.stay") == 2) {
+      scene->destroy(*b);
+      b = nullptr;
+    }
+  };
+  rec(*t).onEvent = [&](Recorder&, const Event& e) {
+    if (e.what == "trigger.exit" && other) {
+      scene->destroy(*other);
+      other = nullptr;
+    }
+  };
+  engine.run(6, kStep);
+  EXPECT_EQ(rec(*t).count("trigger.exit", "Ball"), 1);
+  EXPECT_TRUE(otherDestroyStep);
+  EXPECT_EQ(scene->find("Ball"), nullptr);
+  EXPECT_EQ(scene->find("Other"), nullptr);
+  engine.run(3, kStep);  // nothing left behind that a later frame would touch
+}
+
+TEST_F(PhysicsFixture, BodyWithSeveralCollidersReportsTheOneThatTouched) {
+  // A dumbbell: two spheres on one body, lying across a trigger strip under one end only.
+  GameObject *d = nullptr, *strip = nullptr, *g = nullptr;
+  SphereCollider *left = nullptr, *right = nullptr;
+  load([&](Scene& s) {
+    g = &ground(s);
+    d = &s.createObject("Dumbbell");
+    d->transform().setPosition({0, 1, 0});
+    left = &d->addComponent<SphereCollider>();
+    left->setRadius(0.25f);
+    left->setCenter({-1, 0, 0});
+    right = &d->addComponent<SphereCollider>();
+    right->setRadius(0.25f);
+    right->setCenter({1, 0, 0});
+    d->addComponent<Rigidbody>().setFreezeRotation(true);
+    d->addComponent<Recorder>();
+    strip = &boxTrigger(s, "Strip", {1, 0.25f, 0}, {0.6f, 0.5f, 4});
+  });
+  Collider* stripSaw = nullptr;
+  struct Probe : Behaviour {
+    Collider** saw = nullptr;
+    void onTriggerEnter(Collider& o) override { *saw = &o; }
+  };
+  strip->addComponent<Probe>().saw = &stripSaw;
+  steps(100);
+  EXPECT_NEAR(d->transform().position().y, 0.25f, 0.02f);  // both spheres rest on the pitch
+  EXPECT_EQ(stripSaw, right);
+  EXPECT_EQ(rec(*strip).count("trigger.enter", "Dumbbell"), 1);
+  // The pitch sees both spheres touch it.
+  std::vector<Collider*> touched;
+  struct Contacts : Behaviour {
+    std::vector<Collider*>* out = nullptr;
+    void onCollisionStay(const Collision& c) override { out->push_back(c.collider); }
+  };
+  g->addComponent<Contacts>().out = &touched;
+  steps(2);
+  EXPECT_NE(std::find(touched.begin(), touched.end(), left), touched.end());
+  EXPECT_NE(std::find(touched.begin(), touched.end(), right), touched.end());
+  for (float x : {-1.0f, 1.0f}) {
+    auto hit = world().raycast({x, 5, 0}, {0, -1, 0}, 10);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->collider, x < 0 ? left : right);
+  }
+  // Taking the body away leaves two static spheres where they are.
+  scene->destroy(*d->getComponent<Rigidbody>());
+  steps(5);
+  EXPECT_EQ(d->getComponent<Rigidbody>(), nullptr);
+  EXPECT_EQ(left->attachedRigidbody(), nullptr);
+  EXPECT_NEAR(d->transform().position().y, 0.25f, 0.02f);
+  auto hit = world().raycast({1, 5, 0}, {0, -1, 0}, 10);
+  ASSERT_TRUE(hit.has_value());
+  EXPECT_EQ(hit->collider, right);
+}
+
+TEST(PhysicsDeterminism, SameScriptGivesTheSameMatchBitForBit) {
+  // Players sweep across a ball that bounces between them: the same run twice must agree
+  // exactly (seeded headless runs are replayed and compared).
+  auto run = [](std::vector<float>& trace, int& reports) {
+    Engine engine;
+    PhysicsWorld::install(engine);
+    GameObject* ballObj = nullptr;
+    std::vector<GameObject*> players;
+    engine.registerScene("m", [&](Scene& s) {
+      GameObject& g = s.createObject("Ground");
+      g.transform().setPosition({0, -0.5f, 0});
+      g.addComponent<BoxCollider>().setSize({100, 1, 100});
+      for (int i = 0; i < 6; ++i) {
+        GameObject& p = s.createObject("P");
+        p.transform().setPosition({i * 1.5f - 4, 0, 2});
+        auto& cap = p.addComponent<CapsuleCollider>();
+        cap.setCenter({0, 0.9f, 0});
+        cap.setRadius(0.4f);
+        cap.setHeight(1.8f);
+        p.addComponent<Rigidbody>().setKinematic(true);
+        players.push_back(&p);
+      }
+      ballObj = &s.createObject("Ball");
+      ballObj->transform().setPosition({0, 1, 0});
+      auto& sc = ballObj->addComponent<SphereCollider>();
+      sc.setRadius(0.11f);
+      sc.setMaterial({0.5f, 0.6f, 0.0f});
+      ballObj->addComponent<Rigidbody>().setMass(0.43f);
+      GameObject& t = s.createObject("Area");
+      auto& box = t.addComponent<BoxCollider>();
+      box.setSize({4, 2, 4});
+      box.setTrigger(true);
+    });
+    engine.loadSceneNow("m");
+    struct Count : Behaviour {
+      int* n = nullptr;
+      void onTriggerStay(Collider&) override { ++*n; }
+      void onCollisionStay(const Collision&) override { ++*n; }
+    };
+    ballObj->addComponent<Count>().n = &reports;
+    engine.scene()->awakePending();
+    ballObj->getComponent<Rigidbody>()->setVelocity({1, 2, 3});
+    for (int step = 0; step < 300; ++step) {
+      for (std::size_t i = 0; i < players.size(); ++i) {
+        float t = step * 0.02f + static_cast<float>(i);
+        players[i]->transform().setPosition({i * 1.5f - 4 + std::sin(t) * 2, 0, std::cos(t * 0.7f) * 3});
+      }
+      engine.step(0.02f);
+      Vec3 p = ballObj->transform().position();
+      trace.insert(trace.end(), {p.x, p.y, p.z});
+    }
+  };
+  std::vector<float> a, b;
+  int ra = 0, rb = 0;
+  run(a, ra);
+  run(b, rb);
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(ra, rb);
+  EXPECT_GT(ra, 0);
 }

@@ -1,0 +1,66 @@
+#include "app/scenes/Bootstrap.h"
+
+#include "app/scenes/FootballMatchScene.h"
+#include "app/scenes/SelectTeamPlaceholder.h"
+#include "league/SettingsKeys.h"
+#include "menus/UILoadScene.h"
+#include "menus/UIMsg.h"
+#include "platform/anim/Animation.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/storage/DataFolder.h"
+
+namespace app {
+
+Bootstrap::Bootstrap(const BootstrapOptions& options) {
+  if (!options.dataDir.empty()) platform::storage::setDataFolder(options.dataDir);
+  store_ = std::make_unique<platform::storage::KeyValueStore>(platform::storage::KeyValueStore::defaultFile());
+  resources_ = std::make_unique<platform::storage::Resources>(
+      options.assets.empty() ? platform::storage::Resources::fromEnvironment()
+                             : platform::storage::Resources(options.assets));
+  engine_ = std::make_unique<platform::core::Engine>();
+  engine_->setSeed(options.seed);
+  ads_ = std::make_unique<platform::ads::HouseAds>(*engine_);
+  ads_->enabled = store_->getInt(league::keys::AdsEnabled, 1) != 0;
+  installSystems(*engine_);
+  registerServices(*engine_, store_.get(), resources_.get(), &input_, ads_.get());
+  registerScenes(*engine_);
+}
+
+Bootstrap::~Bootstrap() {
+  engine_.reset();  // scenes end while the services still exist
+}
+
+void Bootstrap::frame(const platform::input::DeviceFrame& device, float dt) {
+  input_.beginFrame(device, dt);
+  engine_->step(dt);
+}
+
+void installSystems(platform::core::Engine& engine) {
+  platform::physics::PhysicsWorld::install(engine);
+  platform::anim::AnimationSystem::install(engine);
+}
+
+void registerServices(platform::core::Engine& engine, platform::storage::KeyValueStore* store,
+                      platform::storage::Resources* resources, platform::input::Input* input,
+                      platform::ads::AdsClient* ads) {
+  auto& s = engine.services();
+  s.set<platform::storage::KeyValueStore>(store);
+  s.set<platform::storage::Resources>(resources);
+  s.set<platform::input::Input>(input);
+  s.set<platform::ads::AdsClient>(ads);
+}
+
+void registerScenes(platform::core::Engine& engine) {
+  engine.registerScene("Football_match", [&engine](platform::core::Scene& scene) {
+    buildFootballMatch(scene, MatchSceneOptions::fromStore(engine.service<platform::storage::KeyValueStore>()));
+  });
+  if (!engine.hasScene("Select_Team")) engine.registerScene("Select_Team", buildSelectTeamPlaceholder);
+  engine.registerTemplate("UIMsg", [](platform::core::Scene& scene) -> platform::core::GameObject& {
+    return menus::UIMsg::build(scene);
+  });
+  engine.registerTemplate("UILoadScene", [](platform::core::Scene& scene) -> platform::core::GameObject& {
+    return menus::UILoadScene::build(scene);
+  });
+}
+
+}  // namespace app

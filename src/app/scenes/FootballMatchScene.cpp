@@ -1,0 +1,532 @@
+#include "app/scenes/FootballMatchScene.h"
+
+#include <array>
+#include <string>
+
+#include "league/SettingsKeys.h"
+#include "match/Camera_Script.h"
+#include "match/InGameState_Script.h"
+#include "match/MiniMapDot.h"
+#include "match/NetMesh.h"
+#include "match/PitchGeometry.h"
+#include "match/ScoreHUD.h"
+#include "match/ScorerTimeHUD.h"
+#include "match/Sombra_Script.h"
+#include "match/Sphere.h"
+#include "menus/AdmobInGame.h"
+#include "platform/anim/Animation.h"
+#include "platform/core/AudioSource.h"
+#include "platform/core/Camera.h"
+#include "platform/core/Engine.h"
+#include "platform/input/VirtualJoystick.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/steering/Context.h"
+#include "platform/storage/KeyValueStore.h"
+#include "platform/ui/Elements.h"
+#include "players/Area_Script.h"
+#include "players/Banda_Script.h"
+#include "players/Corner_Script.h"
+#include "players/GoalKeeperJump.h"
+#include "players/GoalKeeperJump_Down.h"
+#include "players/GoalKeeper_Script.h"
+#include "players/Goal_Script.h"
+#include "players/LongPass_Script.h"
+#include "players/OponentControllers.h"
+#include "players/Pass_Script.h"
+#include "players/Player_Script.h"
+#include "players/Shoot_Script.h"
+#include "players/Sprint_Script.h"
+
+namespace app {
+
+namespace core = platform::core;
+namespace phys = platform::physics;
+namespace ui = platform::ui;
+namespace pitch = match::pitch;
+using core::GameObject;
+using core::Scene;
+using core::Vec2;
+using core::Vec3;
+using match::TypePlayer;
+
+MatchSceneOptions MatchSceneOptions::fromStore(const platform::storage::KeyValueStore* store) {
+  MatchSceneOptions o;
+  float half = league::keys::kMatchHalfSecondsDefault;
+  if (store) {
+    o.isExtra = store->getInt(league::keys::MatchExtraTime, 0) != 0;
+    half = store->getFloat(league::keys::MatchHalfSeconds, half);
+  }
+  if (!(half > 1.0f)) half = league::keys::kMatchHalfSecondsDefault;
+  o.transformTime = match::ScorerTimeHUD::transformTimeForHalf(half);
+  return o;
+}
+
+namespace {
+
+// The on-screen joystick's knob follows the stick value.
+class JoystickKnob : public core::Behaviour {
+ public:
+  platform::input::VirtualJoystick* stick = nullptr;
+  ui::RectPlacement* rect = nullptr;
+  void lateUpdate() override {
+    if (stick && rect) rect->offset = stick->value() * stick->radius;
+  }
+};
+
+GameObject& point(Scene& s, GameObject* parent, const char* name, Vec3 p, float yawDeg = 0.0f) {
+  auto& o = s.createObject(name, parent);
+  o.transform().setPosition(p);
+  o.transform().setRotation(core::euler(0.0f, yawDeg, 0.0f));
+  return o;
+}
+
+// A static box volume or solid whose world box spans [lo, hi] (axis-aligned in its parent).
+GameObject& box(Scene& s, GameObject* parent, const char* name, Vec3 lo, Vec3 hi, bool trigger,
+                std::string_view tag = {}) {
+  auto& o = s.createObject(name, parent);
+  o.transform().setLocalPosition((lo + hi) * 0.5f);
+  auto& c = o.addComponent<phys::BoxCollider>();
+  c.setSize(glm::abs(hi - lo));
+  c.setTrigger(trigger);
+  if (!tag.empty()) o.setTag(std::string(tag));
+  return o;
+}
+
+ui::RectPlacement& rect(GameObject& o, Vec2 anchor, Vec2 offset, Vec2 size, int order = 10, Vec2 pivot = {0.5f, 0.5f}) {
+  auto& r = o.addComponent<ui::RectPlacement>();
+  r.anchor = anchor;
+  r.offset = offset;
+  r.size = size;
+  r.pivot = pivot;
+  r.sortOrder = order;
+  return r;
+}
+
+ui::Text& text(Scene& s, GameObject* parent, const char* name, Vec2 anchor, Vec2 offset, Vec2 size, float font,
+               std::string value = {}, ui::TextAlign align = ui::TextAlign::Center) {
+  auto& o = s.createObject(name, parent);
+  rect(o, anchor, offset, size, 20);
+  auto& t = o.addComponent<ui::Text>();
+  t.fontSize = font;
+  t.text = std::move(value);
+  t.align = align;
+  return t;
+}
+
+ui::Image& image(Scene& s, GameObject* parent, const char* name, Vec2 anchor, Vec2 offset, Vec2 size,
+                 std::string sprite, core::Vec4 color = {1, 1, 1, 1}, int order = 10) {
+  auto& o = s.createObject(name, parent);
+  rect(o, anchor, offset, size, order);
+  auto& i = o.addComponent<ui::Image>();
+  i.sprite = std::move(sprite);
+  i.color = color;
+  return i;
+}
+
+// A mini-map dot: its transform's local position is the map pixel the game writes.
+ui::Image& mapDot(Scene& s, GameObject* map, const char* name, core::Vec4 color, float size) {
+  auto& o = s.createObject(name, map);
+  // Local origin of the dots: the map's top centre raised by kMapTop, in the map's pixels.
+  const float mapH = pitch::kMapHeight;
+  rect(o, {0.5f, 1.0f + pitch::kMapTop / mapH}, {0, 0}, {size, size}, 30);
+  auto& i = o.addComponent<ui::Image>();
+  i.color = color;
+  i.circle = true;
+  o.addComponent<match::MiniMapDot>();
+  return i;
+}
+
+struct Slot {
+  Vec2 pos;
+  TypePlayer type;
+};
+
+// The scene's own line-up of both sides before any formation is applied (4-4-2 shape).
+constexpr std::array<TypePlayer, 10> kTypes442{TypePlayer::DEFENDER, TypePlayer::DEFENDER, TypePlayer::DEFENDER,
+                                               TypePlayer::DEFENDER, TypePlayer::MIDDLER,  TypePlayer::MIDDLER,
+                                               TypePlayer::MIDDLER,  TypePlayer::MIDDLER,  TypePlayer::ATTACKER,
+                                               TypePlayer::ATTACKER};
+// CPU shirt numbers by slot (2..11; 1 is the goalkeeper).
+constexpr std::array<int, 10> kCpuNumbers{2, 3, 4, 5, 6, 7, 8, 10, 9, 11};
+
+}  // namespace
+
+void buildFootballMatch(Scene& s, const MatchSceneOptions& options) {
+  auto& grass = s.material("Grass");
+  grass.texture = "Textures/Grass_GrassInside_01";
+  auto& localKit = s.material("LocalKit");
+  localKit.texture = "Textures/player_Red_texture";
+  auto& visitKit = s.material("VisitKit");
+  visitKit.texture = "Textures/player_Nau_texture";
+
+  const float W = pitch::kHalfWidth, L = pitch::kHalfLength, r = pitch::kBallRadius;
+
+  // --- Pitch and ground ------------------------------------------------------------------
+  auto& ground = s.createObject("Pitch");
+  ground.transform().setPosition({0, -0.5f, 0});
+  auto& gc = ground.addComponent<phys::BoxCollider>();
+  gc.setSize({2 * W + 30, 1.0f, 2 * L + 30});
+  gc.setMaterial({0.6f, 0.3f, 0.2f});
+
+  // --- Points ----------------------------------------------------------------------------
+  auto& positions = s.createObject("Positions");
+  auto& centre = point(s, &positions, "Center_Field", {0, r, 0});
+  auto& spotUser = point(s, &positions, "11meter_playerSide", pitch::penaltySpot(-1));
+  auto& spotCpu = point(s, &positions, "11meter_opponentSide", pitch::penaltySpot(+1));
+  auto& aimUser = point(s, &positions, "goalPosition", {0, 1.0f, -L});
+  auto& aimCpu = point(s, &positions, "goalPositionOpp", {0, 1.0f, L});
+  const float cx = W - 0.35f, cz = L - 0.35f;
+  auto& cornerUserDown = point(s, &positions, "Corner_PlayerDown", {-cx, r, -cz});
+  auto& cornerUserUp = point(s, &positions, "Corner_PlayerUp", {cx, r, -cz});
+  auto& cornerCpuDown = point(s, &positions, "Corner_OponentDown", {-cx, r, cz});
+  auto& cornerCpuUp = point(s, &positions, "Corner_OponentUp", {cx, r, cz});
+  auto& kickUser = point(s, &positions, "GoalKick_Player",
+                         {pitch::kGoalKickSide, r, -L + pitch::kGoalKickDepth}, 0.0f);
+  auto& kickCpu = point(s, &positions, "GoalKick_Oponent",
+                        {-pitch::kGoalKickSide, r, L - pitch::kGoalKickDepth}, 180.0f);
+  const float spotZ = L - pitch::kPenaltySpotDistance;
+  auto& takerUserSide = point(s, &positions, "PenaltyTaker_playerSide", {0, 0.05f, -spotZ + pitch::kPenaltyTakerBack}, 180.0f);
+  auto& takerCpuSide = point(s, &positions, "PenaltyTaker_opponentSide", {0, 0.05f, spotZ - pitch::kPenaltyTakerBack}, 0.0f);
+  auto& endUser = point(s, &positions, "PlayerSide", {0, 0, -L});
+  auto& endCpu = point(s, &positions, "OponentSide", {0, 0, L});
+
+  // --- Camera with the match controller ------------------------------------------------
+  auto& cam = s.createObject("Main Camera");
+  cam.setTag("MainCamera");
+  cam.addComponent<core::Camera>().fieldOfView = 50.0f;
+  auto& whistle = cam.addComponent<core::AudioSource>();
+  whistle.clip = "whistle";
+  auto& game = cam.addComponent<match::InGameState_Script>();
+  auto& follow = cam.addComponent<match::Camera_Script>();
+  game.isExtra = options.isExtra;
+  game.glassMaterial = &grass;
+  game.localMaterial = &localKit;
+  game.visitMaterial = &visitKit;
+  game.center = &centre.transform();
+  game.penaltyPlayerSide = &takerUserSide.transform();
+  game.penaltyOpponentSide = &takerCpuSide.transform();
+  game.ballPenPlayerSide = &spotUser.transform();
+  game.ballPenOpponentSide = &spotCpu.transform();
+  auto& cameraBox = s.createObject("CameraBox");
+  follow.box = &cameraBox;
+  follow.PlayerSide = &endUser.transform();
+  follow.OponentSide = &endCpu.transform();
+  follow.targetOffsetPos = {0.0f, 16.0f, -19.0f};
+
+  auto& ads = s.createObject("Ads");
+  game.IniAds = &ads.addComponent<menus::AdmobInGame>();
+
+  // --- HUD -------------------------------------------------------------------------------
+  auto& gameplays = s.createObject("GamePlays");
+  auto& canvas = s.createObject("Canvas", &gameplays);
+  rect(canvas, {0.5f, 0.5f}, {0, 0}, {float(s.engine().screen().width), float(s.engine().screen().height)}, 0);
+  auto& mapObj = s.createObject("Map", &canvas);
+  rect(mapObj, {0.5f, 1.0f}, {0, -8}, {pitch::kMapWidth, pitch::kMapHeight}, 5, {0.5f, 1.0f});
+  mapObj.addComponent<ui::Image>().sprite = "ui/minimap";
+  game.map = &mapObj;
+  auto& ballDot = mapDot(s, &mapObj, "Ball", {1, 1, 1, 1}, 6);
+  auto& keeperDot = mapDot(s, &mapObj, "PlayerGoal", {1, 0.6f, 0.6f, 1}, 6);
+  auto& keeperOppDot = mapDot(s, &mapObj, "OponentGoal", {0.6f, 0.8f, 1, 1}, 6);
+
+  auto hudSide = [&](const char* name, float x, ui::Text*& nameText, ui::Text*& titleText, ui::Image*& stamina) {
+    auto& side = s.createObject(name, &mapObj);
+    rect(side, {x, 0.0f}, {0, -16}, {200, 30}, 20);
+    nameText = &text(s, &side, "Name", {0.5f, 0.5f}, {0, 0}, {200, 18}, 16);
+    auto& tilte = s.createObject("Tilte", &side);
+    rect(tilte, {0.5f, 0.5f}, {0, -16}, {200, 14}, 20);
+    titleText = &text(s, &tilte, "Name", {0.5f, 0.5f}, {0, 0}, {200, 14}, 12);
+    stamina = &image(s, &side, "stamina", {0.5f, 0.5f}, {0, -30}, {120, 6}, "", {0.2f, 0.9f, 0.3f, 1}, 21);
+  };
+  ui::Text *homeName, *homeTitle, *awayName, *awayTitle;
+  ui::Image *homeStamina, *awayStamina;
+  hudSide("Home", 0.0f, homeName, homeTitle, homeStamina);
+  hudSide("Away", 1.0f, awayName, awayTitle, awayStamina);
+
+  auto& scoreText = text(s, &canvas, "Score", {0.15f, 0.95f}, {0, 0}, {200, 40}, 34, "0 - 0");
+  auto& clockText = text(s, &canvas, "Time", {0.85f, 0.95f}, {0, 0}, {200, 40}, 30, "00:00");
+  auto& hud = s.createObject("HUD", &canvas);
+  auto& scoreHud = hud.addComponent<match::ScoreHUD>();
+  scoreHud.score = &scoreText;
+  scoreHud.inGame = &game;
+  auto& clock = hud.addComponent<match::ScorerTimeHUD>();
+  clock.timer = &clockText;
+  clock.inGame = &game;
+  clock.TRANSFORM_TIME = options.transformTime;
+  game.scorerTime = &clock;
+
+  // Shoot-out board and its ten marks.
+  auto& board = s.createObject("PenaltyBoard", &canvas);
+  rect(board, {0.5f, 0.88f}, {0, 0}, {420, 60}, 40);
+  board.addComponent<ui::Image>().sprite = "ui/penalty_board";
+  for (int k = 0; k < 10; ++k) {
+    const std::string name = "Mark_" + std::to_string(k);
+    auto& m = image(s, &board, name.c_str(), {0.5f, 0.5f}, {-180.0f + 40.0f * float(k), 0}, {30, 30},
+                    game.markNotScored, {1, 1, 1, 1}, 41);
+    m.visible = false;
+    game.shoot_marks.push_back(&m);
+  }
+  game.penalty_Board = &board;
+
+  // Joystick and action buttons.
+  auto& stickObj = s.createObject("Joystick", &canvas);
+  stickObj.setTag("joystick");
+  auto& stick = stickObj.addComponent<platform::input::VirtualJoystick>();
+  rect(stickObj, {0, 0}, stick.centre, {2 * stick.radius, 2 * stick.radius}, 50);
+  auto& stickImg = stickObj.addComponent<ui::Image>();
+  stickImg.sprite = "ui/joystick_base";
+  stickImg.circle = true;
+  auto& knobObj = s.createObject("Knob", &stickObj);
+  auto& knobRect = rect(knobObj, {0.5f, 0.5f}, {0, 0}, {90, 90}, 51);
+  auto& knobImg = knobObj.addComponent<ui::Image>();
+  knobImg.sprite = "ui/joystick_knob";
+  knobImg.circle = true;
+  auto& knob = knobObj.addComponent<JoystickKnob>();
+  knob.stick = &stick;
+  knob.rect = &knobRect;
+  game.joystick = &stick;
+
+  // --- Ball ------------------------------------------------------------------------------
+  auto& ball = s.createObject("Ball");
+  ball.setTag("Ball");
+  ball.transform().setPosition(centre.transform().position());
+  auto& ballBody = ball.addComponent<phys::Rigidbody>();
+  // Heavy enough that the plain forces of the set pieces' fall-backs and of a lost turn give
+  // football speeds; every kick that sets a velocity or uses an impulse scaled by the mass
+  // does not depend on it.
+  ballBody.setMass(pitch::kBallMass);
+  ballBody.setDrag(0.25f);
+  ballBody.setAngularDrag(0.8f);
+  auto& ballCol = ball.addComponent<phys::SphereCollider>();
+  ballCol.setRadius(r);
+  ballCol.setMaterial({0.5f, 0.55f, 0.05f});
+  auto& sphere = ball.addComponent<match::Sphere>();
+  sphere.playerMap = &ballDot;
+  auto& shadow = s.createObject("ShadowBall");
+  shadow.setTag("ShadowBall");
+  sphere.shadowBall = &shadow;
+  auto& marker = s.createObject("PlayerSelected");
+  marker.setTag("PlayerSelected");
+  marker.addComponent<match::Sombra_Script>();
+  game.sphere = &sphere;
+  follow.target = &ball.transform();
+
+  // --- Goals, nets and volumes -----------------------------------------------------------
+  struct GoalEnd {
+    GameObject* goal = nullptr;
+    GameObject* area = nullptr;
+  };
+  auto buildGoal = [&](const char* name, float sign) {
+    GoalEnd end;
+    auto& g = s.createObject(name);
+    g.transform().setPosition(pitch::goalCentre(sign));
+    // Local +z points out of the pitch at both ends.
+    g.transform().setRotation(core::euler(0.0f, sign > 0 ? 0.0f : 180.0f, 0.0f));
+    const float hw = pitch::kGoalHalfWidth, h = pitch::kGoalHeight, d = pitch::kGoalDepth, p = pitch::kPostRadius;
+    box(s, &g, "PostLeft", {-hw - 2 * p, 0, -p}, {-hw, h, p}, false);
+    box(s, &g, "PostRight", {hw, 0, -p}, {hw + 2 * p, h, p}, false);
+    box(s, &g, "Crossbar", {-hw - 2 * p, h, -p}, {hw + 2 * p, h + 2 * p, p}, false);
+    box(s, &g, "NetBack", {-hw, 0, d}, {hw, h, d + 0.1f}, false);
+    box(s, &g, "NetRoof", {-hw, h, p}, {hw, h + 0.1f, d}, false);
+    box(s, &g, "NetLeft", {-hw - 0.1f, 0, p}, {-hw, h, d}, false);
+    box(s, &g, "NetRight", {hw, 0, p}, {hw + 0.1f, h, d}, false);
+    auto& net = s.createObject("Net", &g);
+    net.addComponent<match::NetMesh>().buildBox(2 * hw, h, d, 12, 6);
+    auto& vol = box(s, &g, "GoalVolume", {-hw, 0, r + 0.01f}, {hw, h, d}, true);
+    vol.addComponent<core::AudioSource>().clip = "goal";
+    end.goal = &vol;
+    return end;
+  };
+  GoalEnd userEnd = buildGoal("Goal_Player", -1.0f);
+  GoalEnd cpuEnd = buildGoal("Goal_Oponent", +1.0f);
+
+  // Penalty areas (also the boxes over which a corner scatters the players).
+  const float aw = pitch::kPenaltyAreaHalfWidth, ad = pitch::kPenaltyAreaDepth;
+  userEnd.area = &box(s, nullptr, "Area_Player", {-aw, 0, -L}, {aw, 3.0f, -L + ad}, true);
+  cpuEnd.area = &box(s, nullptr, "Area_Oponent", {-aw, 0, L - ad}, {aw, 3.0f, L}, true);
+  userEnd.area->addComponent<players::Area_Script>();
+  cpuEnd.area->addComponent<players::Area_Script>();
+
+  // Touch lines: the ball is out once it is wholly over the line.
+  const float out = 2 * r;
+  auto& bandL = box(s, nullptr, "Banda_Left", {-W - 12, -1, -L}, {-W - out, 12, L}, true);
+  auto& bandR = box(s, nullptr, "Banda_Right", {W + out, -1, -L}, {W + 12, 12, L}, true);
+  auto* bandaL = &bandL.addComponent<players::Banda_Script>();
+  auto* bandaR = &bandR.addComponent<players::Banda_Script>();
+  bandaL->sphere = &sphere;
+  bandaR->sphere = &sphere;
+
+  // --- Goalkeepers -----------------------------------------------------------------------
+  auto buildKeeper = [&](const char* name, const char* tag, float sign, ui::Image& dot) {
+    auto& k = s.createObject(name);
+    k.setTag(tag);
+    k.transform().setPosition({0, 0.05f, sign * (L - 1.5f)});
+    k.transform().setRotation(core::euler(0.0f, sign > 0 ? 180.0f : 0.0f, 0.0f));
+    k.transform().setLocalScale({1, 185.0f / 85.0f, 1});
+    auto& b = k.addComponent<phys::Rigidbody>();
+    b.setKinematic(true);
+    auto& cap = k.addComponent<phys::CapsuleCollider>();
+    cap.setRadius(0.32f);
+    cap.setHeight(0.85f);
+    cap.setCenter({0, 0.425f, 0});
+    k.addComponent<platform::anim::Animation>();
+    auto& head = point(s, &k, "Head", {0, 0, 0});
+    head.transform().setLocalPosition({0, 0.8f, 0});
+    auto& hand = point(s, &k, "Hand", {0, 0, 0});
+    hand.transform().setLocalPosition({0.0f, 0.5f, 0.35f});
+    auto& gk = k.addComponent<players::GoalKeeper_Script>();
+    gk.headTransform = &head.transform();
+    gk.hand_bone = &hand.transform();
+    gk.centro_campo = &centre.transform();
+    gk.sphere = &sphere;
+    gk.inGame = &game;
+    gk.capsuleCollider = &cap;
+    gk.playerMap = &dot;
+    gk.joystick = &stick;
+    gk.Name = sign < 0 ? "Keeper" : "Keeper CPU";
+    return &gk;
+  };
+  players::GoalKeeper_Script* keeper = buildKeeper("GoalKeeper", "GoalKeeper", -1.0f, keeperDot);
+  players::GoalKeeper_Script* keeperOpp = buildKeeper("GoalKeeper_Oponent", "GoalKeeper_Oponent", +1.0f, keeperOppDot);
+
+  auto& gUser = userEnd.goal->addComponent<players::Goal_Script>();
+  gUser.sphere = &sphere;
+  gUser.goalKeeper = keeper;
+  gUser.ingame = &game;
+  gUser.red = userEnd.goal->transform().parent()->find("Net")->gameObject().getComponent<match::NetMesh>();
+  auto& gCpu = cpuEnd.goal->addComponent<players::Goal_Script>();
+  gCpu.sphere = &sphere;
+  gCpu.goalKeeper = keeperOpp;
+  gCpu.ingame = &game;
+  gCpu.red = cpuEnd.goal->transform().parent()->find("Net")->gameObject().getComponent<match::NetMesh>();
+  game.goal1 = &gUser;
+  game.goal2 = &gCpu;
+
+  // Goal lines: beside the goal on both sides and above the crossbar.
+  auto buildGoalLine = [&](float sign, const char* tag, GoalEnd& end, core::Transform& down, core::Transform& up,
+                           core::Transform& kick, GameObject& keeperObj) {
+    const float z0 = sign * (L + out), z1 = sign * (L + 12);
+    const float zlo = std::min(z0, z1), zhi = std::max(z0, z1);
+    const float gx = pitch::kGoalHalfWidth + 2 * pitch::kPostRadius;
+    GameObject* parts[3] = {
+        &box(s, nullptr, "Corner_LineLeft", {-W - 12, -1, zlo}, {-gx, 12, zhi}, true, tag),
+        &box(s, nullptr, "Corner_LineRight", {gx, -1, zlo}, {W + 12, 12, zhi}, true, tag),
+        &box(s, nullptr, "Corner_LineAbove", {-gx, pitch::kGoalHeight + 2 * pitch::kPostRadius, zlo}, {gx, 12, zhi},
+             true, tag)};
+    for (GameObject* o : parts) {
+      auto& c = o->addComponent<players::Corner_Script>();
+      c.downPosition = &down;
+      c.upPosition = &up;
+      c.area = end.area;
+      c.point_goalkick = &kick;
+      c.goalKeeper = &keeperObj;
+      c.sphere = &sphere;
+    }
+  };
+  buildGoalLine(-1.0f, "Corner_Player", userEnd, cornerUserDown.transform(), cornerUserUp.transform(),
+                kickUser.transform(), keeper->gameObject());
+  buildGoalLine(+1.0f, "Corner_Oponent", cpuEnd, cornerCpuDown.transform(), cornerCpuUp.transform(),
+                kickCpu.transform(), keeperOpp->gameObject());
+
+  // Dive volumes in front of each goal: the keeper's right is the goal's local -x at both ends.
+  auto buildDives = [&](GameObject& goalRoot, players::GoalKeeper_Script* k) {
+    const float zf = -6.0f, zn = -0.3f, xs = 4.8f, xi = 0.4f, low = 1.1f, top = 2.9f;
+    struct V {
+      const char* name;
+      const char* tag;
+      float x0, x1;
+      bool high;
+    };
+    const V vols[] = {{"Jump_LeftUp", "GoalKeeper_Jump_Left", xi, xs, true},
+                      {"Jump_RightUp", "GoalKeeper_Jump_Right", -xs, -xi, true},
+                      {"Jump_LeftDown", "GoalKeeper_Jump_Left", xi, xs, false},
+                      {"Jump_RightDown", "GoalKeeper_Jump_Right", -xs, -xi, false}};
+    for (const V& v : vols) {
+      auto& o = box(s, &goalRoot, v.name, {v.x0, v.high ? low : 0.0f, zf}, {v.x1, v.high ? top : low, zn}, true, v.tag);
+      if (v.high) o.addComponent<players::GoalKeeperJump>().goalKeeper = k;
+      else o.addComponent<players::GoalKeeperJump_Down>().goalKeeper = k;
+    }
+  };
+  buildDives(userEnd.goal->transform().parent()->gameObject(), keeper);
+  buildDives(cpuEnd.goal->transform().parent()->gameObject(), keeperOpp);
+
+  // --- Field players ---------------------------------------------------------------------
+  auto& aiStation = s.createObject("AIStation");
+  auto& context = aiStation.addComponent<platform::steering::Context>();
+  context.target = &aimUser;
+  context.obstacleTag = "PlayerTeam1";
+  auto& controllers = aiStation.addComponent<players::OponentControllers>();
+  controllers.AimContext = &context;
+
+  auto buildPlayer = [&](bool user, int slot) -> players::Player_Script& {
+    const std::string name = std::string(user ? "Player_" : "Oponent_") + std::to_string(slot + 1);
+    auto& o = s.createObject(name);
+    o.setTag(user ? "PlayerTeam1" : "OponentTeam");
+    const Vec2 f = game.infor_442[static_cast<std::size_t>(slot)];
+    // The CPU side mirrors the user's shape into the other half.
+    const Vec3 pos = user ? Vec3(f.x, 0.05f, f.y) : Vec3(-f.x, 0.05f, -f.y);
+    o.transform().setPosition(pos);
+    o.transform().setRotation(core::euler(0.0f, user ? 0.0f : 180.0f, 0.0f));
+    o.transform().setLocalScale({1, 175.0f / 85.0f, 1});
+    auto& b = o.addComponent<phys::Rigidbody>();
+    b.setKinematic(true);
+    auto& cap = o.addComponent<phys::CapsuleCollider>();
+    cap.setRadius(0.3f);
+    cap.setHeight(0.85f);
+    cap.setCenter({0, 0.425f, 0});
+    o.addComponent<platform::anim::Animation>();
+    auto& head = s.createObject("Head", &o);
+    head.transform().setLocalPosition({0, 0.8f, 0});
+    auto& hand = s.createObject("Hand", &o);
+    hand.transform().setLocalPosition({0.0f, 1.0f, 0.12f});
+    auto& ps = o.addComponent<players::Player_Script>();
+    ps.Number = user ? slot + 2 : kCpuNumbers[static_cast<std::size_t>(slot)];
+    ps.type = kTypes442[static_cast<std::size_t>(slot)];
+    ps.Name = name;
+    ps.sphere = &sphere;
+    ps.inGame = &game;
+    ps.headTransform = &head.transform();
+    ps.hand_bone = &hand.transform();
+    ps.goalPosition = user ? &spotCpu.transform() : &spotUser.transform();
+    ps.goalAtt = user ? &aimCpu.transform() : &aimUser.transform();
+    ps.staminaHome = homeStamina;
+    ps.staminaAway = awayStamina;
+    ps.textNameHome = homeName;
+    ps.textTilteHome = homeTitle;
+    ps.textNameAway = awayName;
+    ps.textTilteAway = awayTitle;
+    const std::string dotName = "Dot_" + name;
+    ps.playerMap = &mapDot(s, &mapObj, dotName.c_str(), user ? core::Vec4{0.9f, 0.15f, 0.15f, 1} : core::Vec4{0.2f, 0.4f, 1, 1}, 5);
+    if (!user) ps.AIStation = &controllers;
+    return ps;
+  };
+  std::vector<players::Player_Script*> userSide, cpuSide;
+  for (int i = 0; i < 10; ++i) userSide.push_back(&buildPlayer(true, i));
+  for (int i = 0; i < 10; ++i) cpuSide.push_back(&buildPlayer(false, i));
+  for (auto* p : userSide) game.players.push_back(&p->gameObject());
+  // Kick-off pairs: the two forwards.
+  game.passer = userSide[9];
+  game.passed = userSide[8];
+  game.passer_oponent = cpuSide[9];
+  game.passed_oponent = cpuSide[8];
+
+  // Action buttons, bottom right.
+  auto button = [&](const char* name, Vec2 offset, const char* sprite) -> GameObject& {
+    auto& o = s.createObject(name, &canvas);
+    rect(o, {1, 0}, offset, {120, 120}, 50);
+    auto& i = o.addComponent<ui::Image>();
+    i.sprite = sprite;
+    i.circle = true;
+    return o;
+  };
+  button("Button_Pass", {-230, 110}, "ui/button_pass").addComponent<players::Pass_Script>().sphere = &sphere;
+  button("Button_LongPass", {-100, 230}, "ui/button_longpass").addComponent<players::LongPass_Script>().sphere = &sphere;
+  button("Button_Shoot", {-100, 100}, "ui/button_shoot").addComponent<players::Shoot_Script>().sphere = &sphere;
+  button("Button_Sprint", {-360, 90}, "ui/button_sprint").addComponent<players::Sprint_Script>().sphere = &sphere;
+
+  // Camera starts behind the ball.
+  cam.transform().setPosition(ball.transform().position() + follow.targetOffsetPos);
+  cam.transform().lookAt(ball.transform().position());
+}
+
+}  // namespace app

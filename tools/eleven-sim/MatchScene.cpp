@@ -1,0 +1,54 @@
+#include "MatchScene.h"
+
+#include <stdexcept>
+
+#include "app/scenes/Bootstrap.h"
+#include "league/SettingsKeys.h"
+#include "league/SquadData.h"
+#include "league/lineUps.h"
+#include "match/InGameState_Script.h"
+#include "platform/core/Engine.h"
+
+namespace sim {
+
+MatchEnvironment::MatchEnvironment(const std::filesystem::path& dataFolder, std::uint64_t seed) {
+  app::BootstrapOptions o;
+  o.dataDir = dataFolder;
+  o.seed = seed;
+  boot_ = std::make_unique<app::Bootstrap>(o);
+  boot_->ads().enabled = false;
+}
+
+MatchEnvironment::~MatchEnvironment() = default;
+
+platform::core::Engine& MatchEnvironment::engine() { return boot_->engine(); }
+
+void MatchEnvironment::prepareFixture(const std::string& local, const std::string& visit, const std::string& formation) {
+  auto& store = boot_->store();
+  store.setString(league::keys::Local, local);
+  store.setString(league::keys::Visit, visit);
+  store.setString(league::keys::Information, formation);
+  league::Teams teams = league::loadTeams(boot_->resources());
+  std::vector<std::int32_t> nums;
+  for (const auto& t : teams.NationTeams)
+    if (t.nation == "Viet Nam")
+      for (const auto& m : t.players)
+        if (nums.size() < 11) nums.push_back(m.number);
+  if (nums.size() < 11) throw std::runtime_error("the squad data has fewer than eleven \"Viet Nam\" players");
+  league::lineUps().write({league::lineUp(nums, "Viet Nam", formation)});
+}
+
+bool MatchEnvironment::loadMatch(bool extra) {
+  auto& store = boot_->store();
+  store.setInt(league::keys::MatchExtraTime, extra ? 1 : 0);
+  if (!engine().loadSceneNow("Football_match")) return false;
+  auto* sc = engine().scene();
+  if (!sc) return false;
+  if (auto* cam = sc->findWithTag("MainCamera"))
+    if (auto* g = cam->getComponent<match::InGameState_Script>()) g->isExtra = extra;
+  return true;
+}
+
+void MatchEnvironment::frame(float dt) { boot_->frame({}, dt); }
+
+}  // namespace sim
