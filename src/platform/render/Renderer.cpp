@@ -431,8 +431,11 @@ void Renderer::buildUi(const core::Screen& screen) {
     if (it.text) {
       const ui::Text& t = *it.text;
       int align = t.align == ui::TextAlign::Left ? 0 : t.align == ui::TextAlign::Right ? 2 : 1;
-      float off = std::max(1.0f, t.fontSize / 18.0f);
-      text(ui_, t.text, r.x + off, r.y - off, r.w, r.h, t.fontSize, align, packColor(Vec4(0, 0, 0, 0.55f * t.color.a)));
+      // A soft dark outline keeps light text readable over bright grass.
+      float off = std::max(1.0f, t.fontSize / 20.0f);
+      std::uint32_t shade = packColor(Vec4(0, 0, 0, 0.45f * t.color.a));
+      for (Vec2 d : {Vec2(off, -off), Vec2(-off, -off), Vec2(off, off), Vec2(-off, off)})
+        text(ui_, t.text, r.x + d.x, r.y + d.y, r.w, r.h, t.fontSize, align, shade);
       text(ui_, t.text, r.x, r.y, r.w, r.h, t.fontSize, align, packColor(t.color));
     }
   }
