@@ -10,6 +10,9 @@
 #include "app/GameWindow.h"
 #include "platform/render/Art.h"
 #include "platform/core/Camera.h"
+#include "platform/input/Input.h"
+#include "platform/render/Atlas.h"
+#include "platform/render/Renderer.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Elements.h"
 #include "platform/ui/Gui.h"
@@ -179,6 +182,80 @@ TEST_F(Window, AnEmptySceneStillPresents) {
   Picture pic = run(2);
   EXPECT_EQ(pic.w, 960);
   window().emptyFrame();
+}
+
+TEST_F(Window, FingersAndKeysReachTheGamesInput) {
+  platform::input::Input own;
+  auto* input = engine.service<platform::input::Input>();
+  if (!input) {
+    engine.services().set<platform::input::Input>(&own);
+    input = &own;
+  }
+  engine.registerScene("empty", [](Scene&) {});
+  ASSERT_TRUE(engine.loadSceneNow("empty"));
+  window().frame(engine);
+  SDL_Event f{};
+  f.type = SDL_FINGERDOWN;
+  f.tfinger.touchId = 3;
+  f.tfinger.fingerId = 11;
+  f.tfinger.x = 0.25f;  // SDL: normalised, from the top-left
+  f.tfinger.y = 0.75f;
+  SDL_PushEvent(&f);
+  SDL_Event k{};
+  k.type = SDL_KEYDOWN;
+  k.key.windowID = SDL_GetWindowID(window().window());
+  k.key.state = SDL_PRESSED;
+  k.key.keysym.scancode = SDL_SCANCODE_SPACE;
+  SDL_PushEvent(&k);
+  window().frame(engine);
+  ASSERT_EQ(input->touchCount(), 1);
+  const auto& t = input->touches()[0];
+  EXPECT_EQ(t.phase, platform::input::TouchPhase::Began);
+  EXPECT_FLOAT_EQ(t.position.x, 0.25f * float(engine.screen().width));
+  EXPECT_FLOAT_EQ(t.position.y, 0.25f * float(engine.screen().height));  // pixels from the bottom
+  EXPECT_TRUE(input->getKeyDown(platform::input::Key::Space));
+  f.type = SDL_FINGERUP;
+  SDL_PushEvent(&f);
+  k.type = SDL_KEYUP;
+  k.key.state = SDL_RELEASED;
+  SDL_PushEvent(&k);
+  window().frame(engine);
+  window().frame(engine);
+  EXPECT_FALSE(input->getKey(platform::input::Key::Space));
+  EXPECT_EQ(input->touchCount(), 0);
+}
+
+// The renderer's shaders also build for GLES 3.0 (phones), in a context of that kind.
+TEST_F(Window, ShadersAlsoBuildForGles) {
+  SDL_Window* prevWindow = SDL_GL_GetCurrentWindow();
+  SDL_GLContext prevContext = SDL_GL_GetCurrentContext();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_Window* w = SDL_CreateWindow("es", 0, 0, 320, 180, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  SDL_GLContext c = w ? SDL_GL_CreateContext(w) : nullptr;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  if (!c) {
+    if (w) SDL_DestroyWindow(w);
+    SDL_GL_MakeCurrent(prevWindow, prevContext);
+    GTEST_SKIP() << "no GLES 3.0 context here: " << SDL_GetError();
+  }
+  SDL_GL_MakeCurrent(w, c);
+  EXPECT_TRUE(platform::render::contextIsEs());
+  {
+    ASSERT_TRUE(engine.loadSceneNow(app::kShowcaseScene));
+    engine.step(1.0f / 60);
+    platform::render::Renderer es(platform::render::findUiFont(true));  // throws if a shader fails
+    platform::core::Screen screen{320, 180, 96};
+    es.draw(engine.scene(), screen);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    EXPECT_GE(es.stats().drawCalls, 5);
+  }
+  SDL_GL_DeleteContext(c);
+  SDL_DestroyWindow(w);
+  SDL_GL_MakeCurrent(prevWindow, prevContext);
 }
 
 }  // namespace
