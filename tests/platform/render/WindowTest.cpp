@@ -150,6 +150,33 @@ TEST_F(Window, TheMatchReadsOnScreen) {
   EXPECT_LE(window().renderer().stats().drawCalls, 10);
 }
 
+TEST_F(Window, GoalFrameAndNetShowBehindTheGoalLine) {
+  ASSERT_TRUE(engine.loadSceneNow(game_.startScene("Football_match")));
+  run(5);
+  // Hold the camera still in front of the goal at +z: the camera object's behaviours stop.
+  Scene& scene = *engine.scene();
+  platform::core::GameObject* cam = scene.findWithTag("MainCamera");
+  ASSERT_TRUE(cam);
+  for (auto* b : cam->getComponents<platform::core::Behaviour>()) b->enabled = false;
+  cam->transform().setPosition(Vec3(4, 2.5f, 44));
+  cam->transform().lookAt(Vec3(0, 1.2f, 55));
+  Picture pic = run(2);
+  EXPECT_TRUE(window().screenshot(::testing::TempDir() + "render_goal.png"));
+  const auto* camera = cam->getComponent<platform::core::Camera>();
+  float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+  for (float x : {-3.66f, 3.66f})
+    for (float y : {0.0f, 2.44f}) {
+      Vec3 p = camera->worldToScreenPoint(Vec3(x, y, 55), engine.screen());
+      x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    }
+  ASSERT_GT(x1 - x0, 100) << "the goal should fill a good part of the view";
+  auto light = [](const std::uint8_t* p) { return p[0] > 150 && p[2] > 150; };
+  int area = int((x1 - x0) * (y1 - y0));
+  int lit = pic.count(int(x0), pic.h - int(y1), int(x1), pic.h - int(y0), light);
+  EXPECT_GT(lit, area / 25) << "posts, bar and net lines";
+  EXPECT_LT(lit, area * 3 / 4) << "the net is a mesh, not a sheet";
+}
+
 TEST_F(Window, OverlayDrawsBarsAndLabelsAndTheScreenFollowsTheWindow) {
   Records* rec = nullptr;
   engine.registerScene("overlay", [&](Scene& s) { rec = &s.createObject("r").addComponent<Records>(); });
