@@ -177,6 +177,43 @@ TEST_F(Window, GoalFrameAndNetShowBehindTheGoalLine) {
   EXPECT_LT(lit, area * 3 / 4) << "the net is a mesh, not a sheet";
 }
 
+// With a fixed frame time and seed the same input gives the same picture, frame for frame.
+TEST_F(Window, FixedStepRunsRepeatThePicture) {
+  auto play = [&](std::vector<std::uint8_t>& out) {
+    app::GameEngine game(testOptions());
+    Engine& e = game.engine();
+    window().attach(e);
+    EXPECT_TRUE(e.loadSceneNow(game.startScene("Football_match")));
+    for (int i = 0; i < 90; ++i) {
+      if (i == 3 || i == 40) {
+        SDL_Event k{};
+        k.type = SDL_KEYDOWN;
+        k.key.state = SDL_PRESSED;
+        k.key.keysym.scancode = SDL_SCANCODE_SPACE;  // pass: the kick-off, then a pass in play
+        SDL_PushEvent(&k);
+      }
+      if (i == 6 || i == 43) {
+        SDL_Event k{};
+        k.type = SDL_KEYUP;
+        k.key.state = SDL_RELEASED;
+        k.key.keysym.scancode = SDL_SCANCODE_SPACE;
+        SDL_PushEvent(&k);
+      }
+      if (i == 89) window().keepNextFrame();
+      window().frame(e);
+    }
+    int w, h;
+    EXPECT_TRUE(window().readPixels(out, w, h));
+  };
+  std::vector<std::uint8_t> a, b;
+  play(a);
+  play(b);
+  ASSERT_EQ(a.size(), b.size());
+  size_t differing = 0;
+  for (size_t i = 0; i < a.size(); ++i) differing += a[i] != b[i];
+  EXPECT_EQ(differing, 0u);
+}
+
 TEST_F(Window, OverlayDrawsBarsAndLabelsAndTheScreenFollowsTheWindow) {
   Records* rec = nullptr;
   engine.registerScene("overlay", [&](Scene& s) { rec = &s.createObject("r").addComponent<Records>(); });
