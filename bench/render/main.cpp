@@ -1,7 +1,7 @@
 // Frames per second of the match at 1280x720, split into simulation and drawing, against
 // the same window's empty frame (clear and swap only). Run with LP_NUM_THREADS=2 to see the
 // two-core software-rendering case.
-//   bench-render [--frames N] [--scene NAME] [--window WxH]
+//   bench-render [--frames N] [--scene NAME] [--window WxH] [--screenshot FILE]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +9,22 @@
 
 #include "app/GameEngine.h"
 #include "app/GameWindow.h"
+#include "platform/ui/Elements.h"
+
+namespace {
+
+// Presses a key through SDL's event queue, as a person would (the kick-off waits for pass).
+void pushKey(SDL_Window* w, SDL_Scancode sc, bool down) {
+  SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.windowID = SDL_GetWindowID(w);
+  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.key.keysym.scancode = sc;
+  e.key.keysym.sym = SDL_GetKeyFromScancode(sc);
+  SDL_PushEvent(&e);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   app::Options o;
@@ -36,24 +52,35 @@ int main(int argc, char** argv) {
     }
     for (int i = 0; i < 30; ++i) window.frame(engine);  // warm-up: first uploads, first immediate-mode windows
     auto before = window.timing();
-    for (int i = 0; i < o.frames; ++i) window.frame(engine);
+    for (int i = 0; i < o.frames; ++i) {
+      // Pass now and then, so the match kicks off and plays instead of waiting.
+      if (i % 120 == 0) pushKey(window.window(), SDL_SCANCODE_SPACE, true);
+      if (i % 120 == 6) pushKey(window.window(), SDL_SCANCODE_SPACE, false);
+      if (i == o.frames - 1 && !o.screenshot.empty()) window.keepNextFrame();
+      window.frame(engine);
+    }
     auto after = window.timing();
     double frames = double(after.frames - before.frames);
     double total = after.total - before.total, sim = after.simulation - before.simulation,
            draw = after.drawing - before.drawing;
 
+    if (!o.screenshot.empty() && !window.screenshot(o.screenshot)) std::fprintf(stderr, "could not write %s\n", o.screenshot.c_str());
     auto e0 = std::chrono::steady_clock::now();
     for (int i = 0; i < o.frames; ++i) window.emptyFrame();
     double empty = std::chrono::duration<double>(std::chrono::steady_clock::now() - e0).count();
 
     const auto& st = window.renderer().stats();
+    const char* clock = "";
+    for (const auto& item : window.renderer().view().ui)
+      if (item.text && item.text->text.size() == 5 && item.text->text[2] == ':') clock = item.text->text.c_str();
     auto s = window.screen();
     std::printf("bench-render: scene %s at %dx%d, %d frames, LP_NUM_THREADS=%s\n", scene.c_str(), s.width, s.height,
                 o.frames, std::getenv("LP_NUM_THREADS") ? std::getenv("LP_NUM_THREADS") : "(default)");
     std::printf("  match frame rate   %8.1f fps  (%.2f ms per frame)\n", frames / total, 1000.0 * total / frames);
     std::printf("    simulation       %8.2f ms per frame (%4.1f %%)\n", 1000.0 * sim / frames, 100.0 * sim / total);
     std::printf("    drawing + swap   %8.2f ms per frame (%4.1f %%)\n", 1000.0 * draw / frames, 100.0 * draw / total);
-    std::printf("    draw calls %d, instances %d, interface quads %d\n", st.drawCalls, st.instances, st.uiQuads);
+    std::printf("    draw calls %d, instances %d, interface quads %d, match clock %s\n", st.drawCalls, st.instances,
+                st.uiQuads, clock);
     std::printf("  empty frame rate   %8.1f fps  (%.2f ms per clear + swap)\n", o.frames / empty, 1000.0 * empty / o.frames);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bench-render: %s\n", e.what());

@@ -1,8 +1,7 @@
 #include "app/GameEngine.h"
 
-#if __has_include("app/scenes/Bootstrap.h")
+#ifdef ELEVEN_HAVE_BOOTSTRAP
 #include "app/scenes/Bootstrap.h"
-#define ELEVEN_HAVE_BOOTSTRAP 1
 #endif
 
 namespace app {

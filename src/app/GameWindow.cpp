@@ -11,9 +11,8 @@
 #include "platform/core/Scene.h"
 #include "platform/render/Gl.h"
 #include "platform/input/Input.h"
-#if __has_include("match/NetMesh.h")
+#ifdef ELEVEN_HAVE_NET_MESH
 #include "match/NetMesh.h"
-#define ELEVEN_HAVE_NET_MESH 1
 #endif
 
 namespace app {

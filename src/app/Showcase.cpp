@@ -152,7 +152,7 @@ void build(Scene& s) {
     for (int i = 0; i < 10; ++i) {
       GameObject& p = s.createObject((side ? "Oponent " : "Player ") + std::to_string(i + 2));
       p.setTag(side ? "OponentTeam" : "PlayerTeam1");
-      p.transform().setLocalScale(Vec3(scale));
+      p.transform().setLocalScale(Vec3(1, scale, 1));  // as the match sizes players: by height
       Vec2 spot = homeSpots[i];
       Vec3 home = side ? Vec3(-spot.x + 3, 0.05f, -spot.y + 8) : Vec3(spot.x, 0.05f, spot.y + 4);
       p.transform().setPosition(home);
@@ -167,7 +167,7 @@ void build(Scene& s) {
   for (int side = 0; side < 2; ++side) {
     GameObject& k = s.createObject(side ? "GoalKeeper_Oponent" : "GoalKeeper");
     k.setTag(side ? "GoalKeeper_Oponent" : "GoalKeeper");
-    k.transform().setLocalScale(Vec3(scale * 1.05f));
+    k.transform().setLocalScale(Vec3(1, scale * 1.05f, 1));
     k.transform().setPosition(Vec3(0, 0.05f, side ? 52.0f : -52.0f));
     k.transform().setForward(Vec3(0, 0, side ? -1.0f : 1.0f));
     k.addComponent<platform::anim::Animation>().play("goalkeeper_rest");

@@ -4,9 +4,8 @@
 
 #include "app/GameEngine.h"
 #include "app/GameWindow.h"
-#if __has_include("platform/storage/DataFolder.h")
+#ifdef ELEVEN_HAVE_STORAGE
 #include "platform/storage/DataFolder.h"
-#define ELEVEN_HAVE_STORAGE 1
 #endif
 
 int main(int argc, char** argv) {

@@ -35,7 +35,7 @@ GrassTones grassForTexture(std::string_view t) {
 
 const std::vector<std::string>& builtInNations() {
   static const std::vector<std::string> n{"Viet Nam", "Japan", "Saudi Arabia", "Oman", "China", "Australia",
-                                          "Italia", "Spain", "Thailand", "Korea", "Germany", "France",
+                                          "Italia", "Spain", "Thailand", "Korea Republic", "Germany", "France",
                                           "Brazil", "Argentina", "England", "Portugal", "Netherlands", "Iran",
                                           "Qatar", "Indonesia", "Malaysia", "Singapore", "Philippines", "Iraq",
                                           "Jordan", "Syria", "Kuwait", "Belgium", "Uruguay", "Mexico"};
@@ -104,7 +104,14 @@ Canvas paintFlag(std::string_view n, int w, int h) {
     hBands(c, {{1, 0xAA151B}, {2, 0xF1BF00}, {1, 0xAA151B}});
   } else if (n == "Thailand") {
     hBands(c, {{1, 0xA51931}, {1, 0xF4F5F8}, {2, 0x2D2A4A}, {1, 0xF4F5F8}, {1, 0xA51931}});
-  } else if (n == "Korea") {
+  } else if (n == "Qatar") {
+    c.fill(rgb(0x8A1538));
+    c.rect(0, 0, W * 0.28f, H, rgb(0xFFFFFF));
+    for (int k = 0; k < 9; ++k) {
+      float y = H * float(k) / 9.0f;
+      c.triangle(Vec2(W * 0.28f - 1, y), Vec2(W * 0.38f, y + H / 18.0f), Vec2(W * 0.28f - 1, y + H / 9.0f), rgb(0xFFFFFF));
+    }
+  } else if (n == "Korea Republic") {
     c.disc(W / 2, H / 2, H * 0.25f, rgb(0xC60C30));
     c.shade(W / 2 - H * 0.25f, H / 2, W / 2 + H * 0.25f, H / 2 + H * 0.25f,
             [=](float x, float y) { return std::max(std::hypot(x - W / 2, y - H / 2) - H * 0.25f, H / 2 - y); }, rgb(0x003478));

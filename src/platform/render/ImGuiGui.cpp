@@ -75,7 +75,13 @@ void ImGuiGui::beginArea(const Rect& r) {
   if (stack_.empty()) {
     ImGui::SetNextWindowPos(ImVec2(r.x * scale_, r.y * scale_));
     ImGui::SetNextWindowSize(ImVec2(r.w * scale_, r.h * scale_));
-    ImGui::Begin(id, nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove);
+    // An area is a layout region, not a panel: no background, no padding, nothing to click.
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowMinSize, ImVec2(1, 1));
+    ImGui::Begin(id, nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove |
+                     ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoFocusOnAppearing);
+    ImGui::PopStyleVar(2);
     stack_.push_back(true);
   } else {
     at(r);
@@ -94,19 +100,36 @@ void ImGuiGui::pop() {
 
 void ImGuiGui::endArea() { pop(); }
 
-void ImGuiGui::label(std::string_view text) { ImGui::TextUnformatted(text.data(), text.data() + text.size()); }
+namespace {
+
+// Text with a dark outline: labels over the pitch must read on grass and on kits alike.
+void outlined(ImDrawList* dl, ImVec2 p, std::string_view text) {
+  for (ImVec2 d : {ImVec2(-1, 0), ImVec2(1, 0), ImVec2(0, -1), ImVec2(0, 1), ImVec2(1, 1)})
+    dl->AddText(ImVec2(p.x + d.x, p.y + d.y), IM_COL32(0, 0, 0, 200), text.data(), text.data() + text.size());
+  dl->AddText(p, IM_COL32(255, 255, 255, 255), text.data(), text.data() + text.size());
+}
+
+}  // namespace
+
+void ImGuiGui::label(std::string_view text) {
+  ImVec2 size = ImGui::CalcTextSize(text.data(), text.data() + text.size());
+  ImVec2 at = ImGui::GetCursorScreenPos();
+  if (!stack_.empty() && stack_.back()) {
+    // In an area the label is centred on it (names over heads overhang their narrow areas).
+    at.x += (ImGui::GetContentRegionAvail().x - size.x) * 0.5f;
+  }
+  // The foreground list: an area smaller than its text must not clip the name over a head.
+  outlined(ImGui::GetForegroundDrawList(), at, text);
+  ImGui::Dummy(size);
+}
 
 void ImGuiGui::label(const Rect& r, std::string_view text) {
-  // Drawn directly, centred over the rectangle with a dark outline: labels above players
-  // must read on grass and on kits alike, whatever their rectangle's width.
-  ImDrawList* dl = ImGui::GetWindowDrawList();
+  // Centred over the rectangle, whatever its width.
   ImVec2 origin = ImGui::GetWindowPos();
   ImVec2 size = ImGui::CalcTextSize(text.data(), text.data() + text.size());
   float x = origin.x + r.x * scale_ + (r.w * scale_ - size.x) * 0.5f;
   float y = origin.y + r.y * scale_ + (r.h * scale_ - size.y) * 0.5f;
-  for (ImVec2 d : {ImVec2(-1, 0), ImVec2(1, 0), ImVec2(0, -1), ImVec2(0, 1), ImVec2(1, 1)})
-    dl->AddText(ImVec2(x + d.x, y + d.y), IM_COL32(0, 0, 0, 200), text.data(), text.data() + text.size());
-  dl->AddText(ImVec2(x, y), IM_COL32(255, 255, 255, 255), text.data(), text.data() + text.size());
+  outlined(ImGui::GetForegroundDrawList(), ImVec2(x, y), text);
 }
 
 bool ImGuiGui::button(std::string_view text) {

@@ -79,9 +79,9 @@ const Joint kJoints[anim::kPartCount] = {
     {-1, {0, 0.42f, 0}},                                            // Hips
     {int(Part::Hips), {0, 0.03f, 0}},                               // Torso
     {int(Part::Torso), {0, 0.26f, 0}},                              // Head
-    {int(Part::Torso), {-0.125f, 0.235f, 0}},                       // UpperArmL
+    {int(Part::Torso), {-0.135f, 0.235f, 0}},                       // UpperArmL
     {int(Part::UpperArmL), {0, -0.14f, 0}},                         // LowerArmL
-    {int(Part::Torso), {0.125f, 0.235f, 0}},                        // UpperArmR
+    {int(Part::Torso), {0.135f, 0.235f, 0}},                        // UpperArmR
     {int(Part::UpperArmR), {0, -0.14f, 0}},                         // LowerArmR
     {int(Part::Hips), {-0.05f, -0.02f, 0}},                         // UpperLegL
     {int(Part::UpperLegL), {0, -0.2f, 0}},                          // LowerLegL
@@ -95,8 +95,8 @@ struct BoxPart {
   Slot slot;
 };
 const BoxPart kBoxes[] = {
-    {Part::Hips, {0, 0, 0}, {0.17f, 0.09f, 0.105f}, Shorts},
-    {Part::Torso, {0, 0.13f, 0}, {0.19f, 0.26f, 0.11f}, Shirt},
+    {Part::Hips, {0, 0, 0}, {0.18f, 0.09f, 0.11f}, Shorts},
+    {Part::Torso, {0, 0.13f, 0}, {0.21f, 0.26f, 0.12f}, Shirt},
     {Part::UpperArmL, {0, -0.065f, 0}, {0.056f, 0.14f, 0.056f}, Sleeves},
     {Part::LowerArmL, {0, -0.065f, 0}, {0.045f, 0.13f, 0.045f}, Skin},
     {Part::UpperArmR, {0, -0.065f, 0}, {0.056f, 0.14f, 0.056f}, Sleeves},
@@ -287,10 +287,14 @@ void Renderer::buildPlayers() {
 #ifdef ELEVEN_HAVE_ANIM
     if (auto* a = p.object->getComponent<anim::Animation>()) pose = a->pose();
 #endif
-    Mat4 root = p.object->transform().localToWorldMatrix();
+    // The rig is sized by the object's height scale alone and stays rigid: the match scales
+    // only y (height / 85), and a sheared limb would stretch as it swings.
+    const core::Transform& t = p.object->transform();
+    float k = std::max(0.05f, std::fabs(t.lossyScale().y));
+    Mat4 root = glm::translate(Mat4(1), t.position()) * glm::mat4_cast(t.rotation());
     for (int i = 0; i < anim::kPartCount; ++i) {
       const Joint& j = kJoints[i];
-      Vec3 off = j.offset + (i == int(Part::Hips) ? pose.hipsOffset : Vec3(0));
+      Vec3 off = (j.offset + (i == int(Part::Hips) ? pose.hipsOffset : Vec3(0))) * k;
       Mat4 local = glm::translate(Mat4(1), off) * rotationOf(pose.rotation[size_t(i)]);
       parts[i] = (j.parent < 0 ? root : parts[j.parent]) * local;
     }
@@ -298,10 +302,10 @@ void Renderer::buildPlayers() {
     Vec3 skin = kSkins[id % 4], hair = kHair[(id / 4) % 4];
     Vec3 slots[] = {kit.shirt, kit.sleeves, kit.shorts, kit.socks, kit.shoes, skin, hair};
     for (const BoxPart& b : kBoxes)
-      boxes_.push_back({parts[int(b.part)] * glm::scale(glm::translate(Mat4(1), b.centre), b.size), Vec4(slots[b.slot], 1)});
+      boxes_.push_back({parts[int(b.part)] * glm::scale(glm::translate(Mat4(1), b.centre * k), b.size * k), Vec4(slots[b.slot], 1)});
     const Mat4& head = parts[int(Part::Head)];
-    spheres_.push_back({head * glm::scale(glm::translate(Mat4(1), Vec3(0, 0.07f, 0)), Vec3(0.066f)), Vec4(skin, 1)});
-    spheres_.push_back({head * glm::scale(glm::translate(Mat4(1), Vec3(0, 0.1f, -0.008f)), Vec3(0.069f, 0.048f, 0.071f)),
+    spheres_.push_back({head * glm::scale(glm::translate(Mat4(1), Vec3(0, 0.07f, 0) * k), Vec3(0.066f) * k), Vec4(skin, 1)});
+    spheres_.push_back({head * glm::scale(glm::translate(Mat4(1), Vec3(0, 0.1f, -0.008f) * k), Vec3(0.069f, 0.048f, 0.071f) * k),
                         Vec4(hair, 1)});
   }
 }
@@ -427,8 +431,11 @@ void Renderer::buildUi(const core::Screen& screen) {
     if (it.text) {
       const ui::Text& t = *it.text;
       int align = t.align == ui::TextAlign::Left ? 0 : t.align == ui::TextAlign::Right ? 2 : 1;
-      float off = std::max(1.0f, t.fontSize / 18.0f);
-      text(ui_, t.text, r.x + off, r.y - off, r.w, r.h, t.fontSize, align, packColor(Vec4(0, 0, 0, 0.55f * t.color.a)));
+      // A soft dark outline keeps light text readable over bright grass.
+      float off = std::max(1.0f, t.fontSize / 20.0f);
+      std::uint32_t shade = packColor(Vec4(0, 0, 0, 0.45f * t.color.a));
+      for (Vec2 d : {Vec2(off, -off), Vec2(-off, -off), Vec2(off, off), Vec2(-off, off)})
+        text(ui_, t.text, r.x + d.x, r.y + d.y, r.w, r.h, t.fontSize, align, shade);
       text(ui_, t.text, r.x, r.y, r.w, r.h, t.fontSize, align, packColor(t.color));
     }
   }

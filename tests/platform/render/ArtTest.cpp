@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <set>
+
+#include <nlohmann/json.hpp>
+#include <stb/stb_image_write.h>
 #include <string>
 
 #include "app/GameWindow.h"
@@ -31,6 +37,42 @@ TEST(Art, EveryNationHasItsOwnFlag) {
   // A nation nobody drew still gets the same flag every time, different from the others.
   EXPECT_EQ(digest(paintFlag("Atlantis")), digest(paintFlag("Atlantis")));
   EXPECT_FALSE(seen.count(digest(paintFlag("Atlantis"))));
+}
+
+TEST(Art, EveryNationOfTheSquadDataHasADesignedFlag) {
+  const char* assets = std::getenv("ELEVEN_ASSETS");
+  if (!assets) GTEST_SKIP() << "ELEVEN_ASSETS is not set";
+  std::ifstream in(std::string(assets) + "/PlayerData.json");
+  ASSERT_TRUE(in) << "assets/PlayerData.json";
+  auto data = nlohmann::json::parse(in);
+  const auto& known = builtInNations();
+  for (const auto& team : data.at("NationTeams")) {
+    std::string nation = team.at("nation").get<std::string>();
+    EXPECT_NE(std::find(known.begin(), known.end(), nation), known.end()) << nation << " has only a generated flag";
+  }
+}
+
+// ELEVEN_DUMP_ART=folder writes a sheet of every flag and sprite, to look at the art.
+TEST(Art, DumpSheetWhenAsked) {
+  const char* dir = std::getenv("ELEVEN_DUMP_ART");
+  if (!dir) GTEST_SKIP() << "set ELEVEN_DUMP_ART to a folder to get art.png";
+  Atlas atlas(findUiFont(true));
+  Canvas sheet(1100, 720, Vec4(0.2f, 0.5f, 0.25f, 1));
+  auto paste = [&](const Canvas& c, int x, int y) {
+    for (int yy = 0; yy < c.height(); ++yy)
+      for (int xx = 0; xx < c.width(); ++xx) sheet.blend(x + xx, y + yy, c.at(xx, yy), 1.0f);
+  };
+  int i = 0;
+  for (const std::string& n : builtInNations()) paste(paintFlag(n), 10 + (i % 10) * 108, 10 + (i / 10) * 76), ++i;
+  int x = 10, y = 250;
+  for (const std::string& n : spriteNames()) {
+    Canvas c = *paintSprite(n, atlas.fontData());
+    if (x + c.width() > 1100) x = 10, y += 170;
+    paste(c, x, y);
+    x += c.width() + 10;
+  }
+  EXPECT_TRUE(stbi_write_png((std::string(dir) + "/art.png").c_str(), sheet.width(), sheet.height(), 4, sheet.pixels(),
+                             sheet.width() * 4));
 }
 
 TEST(Art, VietNamFlagIsAYellowStarOnRed) {

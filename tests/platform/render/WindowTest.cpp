@@ -10,6 +10,9 @@
 #include "app/GameWindow.h"
 #include "platform/render/Art.h"
 #include "platform/core/Camera.h"
+#include "platform/input/Input.h"
+#include "platform/render/Atlas.h"
+#include "platform/render/Renderer.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Elements.h"
 #include "platform/ui/Gui.h"
@@ -147,6 +150,70 @@ TEST_F(Window, TheMatchReadsOnScreen) {
   EXPECT_LE(window().renderer().stats().drawCalls, 10);
 }
 
+TEST_F(Window, GoalFrameAndNetShowBehindTheGoalLine) {
+  ASSERT_TRUE(engine.loadSceneNow(game_.startScene("Football_match")));
+  run(5);
+  // Hold the camera still in front of the goal at +z: the camera object's behaviours stop.
+  Scene& scene = *engine.scene();
+  platform::core::GameObject* cam = scene.findWithTag("MainCamera");
+  ASSERT_TRUE(cam);
+  for (auto* b : cam->getComponents<platform::core::Behaviour>()) b->enabled = false;
+  cam->transform().setPosition(Vec3(4, 2.5f, 44));
+  cam->transform().lookAt(Vec3(0, 1.2f, 55));
+  Picture pic = run(2);
+  EXPECT_TRUE(window().screenshot(::testing::TempDir() + "render_goal.png"));
+  const auto* camera = cam->getComponent<platform::core::Camera>();
+  float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+  for (float x : {-3.66f, 3.66f})
+    for (float y : {0.0f, 2.44f}) {
+      Vec3 p = camera->worldToScreenPoint(Vec3(x, y, 55), engine.screen());
+      x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    }
+  ASSERT_GT(x1 - x0, 100) << "the goal should fill a good part of the view";
+  auto light = [](const std::uint8_t* p) { return p[0] > 150 && p[2] > 150; };
+  int area = int((x1 - x0) * (y1 - y0));
+  int lit = pic.count(int(x0), pic.h - int(y1), int(x1), pic.h - int(y0), light);
+  EXPECT_GT(lit, area / 25) << "posts, bar and net lines";
+  EXPECT_LT(lit, area * 3 / 4) << "the net is a mesh, not a sheet";
+}
+
+// With a fixed frame time and seed the same input gives the same picture, frame for frame.
+TEST_F(Window, FixedStepRunsRepeatThePicture) {
+  auto play = [&](std::vector<std::uint8_t>& out) {
+    app::GameEngine game(testOptions());
+    Engine& e = game.engine();
+    window().attach(e);
+    EXPECT_TRUE(e.loadSceneNow(game.startScene("Football_match")));
+    for (int i = 0; i < 90; ++i) {
+      if (i == 3 || i == 40) {
+        SDL_Event k{};
+        k.type = SDL_KEYDOWN;
+        k.key.state = SDL_PRESSED;
+        k.key.keysym.scancode = SDL_SCANCODE_SPACE;  // pass: the kick-off, then a pass in play
+        SDL_PushEvent(&k);
+      }
+      if (i == 6 || i == 43) {
+        SDL_Event k{};
+        k.type = SDL_KEYUP;
+        k.key.state = SDL_RELEASED;
+        k.key.keysym.scancode = SDL_SCANCODE_SPACE;
+        SDL_PushEvent(&k);
+      }
+      if (i == 89) window().keepNextFrame();
+      window().frame(e);
+    }
+    int w, h;
+    EXPECT_TRUE(window().readPixels(out, w, h));
+  };
+  std::vector<std::uint8_t> a, b;
+  play(a);
+  play(b);
+  ASSERT_EQ(a.size(), b.size());
+  size_t differing = 0;
+  for (size_t i = 0; i < a.size(); ++i) differing += a[i] != b[i];
+  EXPECT_EQ(differing, 0u);
+}
+
 TEST_F(Window, OverlayDrawsBarsAndLabelsAndTheScreenFollowsTheWindow) {
   Records* rec = nullptr;
   engine.registerScene("overlay", [&](Scene& s) { rec = &s.createObject("r").addComponent<Records>(); });
@@ -179,6 +246,80 @@ TEST_F(Window, AnEmptySceneStillPresents) {
   Picture pic = run(2);
   EXPECT_EQ(pic.w, 960);
   window().emptyFrame();
+}
+
+TEST_F(Window, FingersAndKeysReachTheGamesInput) {
+  platform::input::Input own;
+  auto* input = engine.service<platform::input::Input>();
+  if (!input) {
+    engine.services().set<platform::input::Input>(&own);
+    input = &own;
+  }
+  engine.registerScene("empty", [](Scene&) {});
+  ASSERT_TRUE(engine.loadSceneNow("empty"));
+  window().frame(engine);
+  SDL_Event f{};
+  f.type = SDL_FINGERDOWN;
+  f.tfinger.touchId = 3;
+  f.tfinger.fingerId = 11;
+  f.tfinger.x = 0.25f;  // SDL: normalised, from the top-left
+  f.tfinger.y = 0.75f;
+  SDL_PushEvent(&f);
+  SDL_Event k{};
+  k.type = SDL_KEYDOWN;
+  k.key.windowID = SDL_GetWindowID(window().window());
+  k.key.state = SDL_PRESSED;
+  k.key.keysym.scancode = SDL_SCANCODE_SPACE;
+  SDL_PushEvent(&k);
+  window().frame(engine);
+  ASSERT_EQ(input->touchCount(), 1);
+  const auto& t = input->touches()[0];
+  EXPECT_EQ(t.phase, platform::input::TouchPhase::Began);
+  EXPECT_FLOAT_EQ(t.position.x, 0.25f * float(engine.screen().width));
+  EXPECT_FLOAT_EQ(t.position.y, 0.25f * float(engine.screen().height));  // pixels from the bottom
+  EXPECT_TRUE(input->getKeyDown(platform::input::Key::Space));
+  f.type = SDL_FINGERUP;
+  SDL_PushEvent(&f);
+  k.type = SDL_KEYUP;
+  k.key.state = SDL_RELEASED;
+  SDL_PushEvent(&k);
+  window().frame(engine);
+  window().frame(engine);
+  EXPECT_FALSE(input->getKey(platform::input::Key::Space));
+  EXPECT_EQ(input->touchCount(), 0);
+}
+
+// The renderer's shaders also build for GLES 3.0 (phones), in a context of that kind.
+TEST_F(Window, ShadersAlsoBuildForGles) {
+  SDL_Window* prevWindow = SDL_GL_GetCurrentWindow();
+  SDL_GLContext prevContext = SDL_GL_GetCurrentContext();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_Window* w = SDL_CreateWindow("es", 0, 0, 320, 180, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  SDL_GLContext c = w ? SDL_GL_CreateContext(w) : nullptr;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  if (!c) {
+    if (w) SDL_DestroyWindow(w);
+    SDL_GL_MakeCurrent(prevWindow, prevContext);
+    GTEST_SKIP() << "no GLES 3.0 context here: " << SDL_GetError();
+  }
+  SDL_GL_MakeCurrent(w, c);
+  EXPECT_TRUE(platform::render::contextIsEs());
+  {
+    ASSERT_TRUE(engine.loadSceneNow(app::kShowcaseScene));
+    engine.step(1.0f / 60);
+    platform::render::Renderer es(platform::render::findUiFont(true));  // throws if a shader fails
+    platform::core::Screen screen{320, 180, 96};
+    es.draw(engine.scene(), screen);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    EXPECT_GE(es.stats().drawCalls, 5);
+  }
+  SDL_GL_DeleteContext(c);
+  SDL_DestroyWindow(w);
+  SDL_GL_MakeCurrent(prevWindow, prevContext);
 }
 
 }  // namespace
