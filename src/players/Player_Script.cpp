@@ -224,6 +224,10 @@ void Player_Script::update() {
     case Player_State::RESTING:
       if (ballObject_) faceFlat(ballObject_->transform().position());
       playClip("rest", false);
+      // A corner rests everybody and play resumes with only the taker released; the ball
+      // re-tasks the others only while it is free or the user's, so with the CPU on the
+      // ball they would stand for good. In open play a resting player takes up his place.
+      if (ms == InGameState::PLAYING) state = Player_State::MOVE_AUTOMATIC;
       break;
     case Player_State::GO_ORIGIN: {
       if (!temporallyTurn) {

@@ -169,7 +169,11 @@ MatchSummary playMatch(const MatchOptions& opt) {
           lastPos[i] = p;
           if (d.x * d.x + d.z * d.z < 1e-6f) {
             still[i] += dt;
-            out.longestStill = std::max(out.longestStill, still[i]);
+            if (still[i] > out.longestStill) {
+              out.longestStill = still[i];
+              auto* ps = field[i]->getComponent<players::Player_Script>();
+              out.longestStillWho = field[i]->name() + " in state " + std::to_string(ps ? static_cast<int>(ps->state) : -1);
+            }
           } else {
             still[i] = 0.0;
           }
@@ -236,8 +240,8 @@ std::string summaryText(const MatchSummary& s) {
   t += fmt::format("Throw-ins: {}   Corners: {}   Goal kicks: {}   Shoot-out kicks: {}\n", s.throwIns, s.corners,
                    s.goalKicks, s.penaltyKicks);
   t += fmt::format("Possession: {:.0f}% - {:.0f}%\n", s.possessionPlayer * 100.0, (1.0 - s.possessionPlayer) * 100.0);
-  t += fmt::format("Longest stand in open play: {:.1f} s   Players off the pitch at the end: {}\n", s.longestStill,
-                   s.offPitchAtEnd);
+  t += fmt::format("Longest stand in open play: {:.1f} s ({})   Players off the pitch at the end: {}\n",
+                   s.longestStill, s.longestStillWho, s.offPitchAtEnd);
   double speed = s.wallSeconds > 0 ? s.simSeconds / s.wallSeconds : 0.0;
   t += fmt::format("Frames: {}   Simulated: {:.1f} s   Wall: {:.2f} s   Speed: {:.0f}x\n", s.frames, s.simSeconds,
                    s.wallSeconds, speed);

@@ -42,6 +42,7 @@ struct MatchSummary {
   std::string error;  // set when the match got stuck or failed
   // The largest time any field player stood on one spot in open play, seconds.
   double longestStill = 0;
+  std::string longestStillWho;
   // Field players found off the pitch at the end of the match.
   int offPitchAtEnd = 0;
 };
