@@ -47,6 +47,8 @@ bool finiteQuat(const glm::quat& q) {
 
 constexpr int kMaxRedirects = 3;
 constexpr double kTimeSyncInterval = 1.0;
+constexpr double kTimeSyncSlowInterval = 10.0;
+constexpr int kSettlingSamples = 20;
 constexpr int kTimeSyncBurst = 6;
 constexpr double kRttAgingPerSecond = 0.0005;  // lets a newer sample replace an old best one
 
@@ -220,7 +222,7 @@ void RoomClient::sendTimeRequest() {
   out_.clear();
   Writer w(out_);
   encode(w, TimeRequest{localTime()});
-  sendOut();
+  sendOut(Channel::Unreliable);  // a lost sample needs no resend; the next one comes anyway
   lastTimeRequest_ = localTime();
 }
 
@@ -236,6 +238,7 @@ void RoomClient::service() {
         // No loss-avoidance throttle: it drops periodic records whenever jitter looks like
         // congestion.
         enet_peer_throttle_configure(event.peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, 0, 0);
+        enet_peer_ping_interval(event.peer, std::min<enet_uint32>(2000, static_cast<enet_uint32>(settings_.peerTimeoutMs / 4)));
         out_.clear();
         Writer w(out_);
         Hello hello;
@@ -268,7 +271,9 @@ void RoomClient::service() {
     handleDisconnect(DisconnectReason::Timeout);
   }
   if (state_ == ClientState::Connected) {
-    if (burstLeft_ > 0 || now - lastTimeRequest_ >= kTimeSyncInterval) {
+    // Quick samples while the estimate settles, then rarely: clocks drift by parts per million.
+    const double interval = timeSamples_ < kSettlingSamples ? kTimeSyncInterval : kTimeSyncSlowInterval;
+    if (burstLeft_ > 0 || now - lastTimeRequest_ >= interval) {
       if (burstLeft_ > 0) --burstLeft_;
       sendTimeRequest();
     }
