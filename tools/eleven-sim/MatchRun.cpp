@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include <unistd.h>
+
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
@@ -126,8 +128,10 @@ MatchOptions parseMatchOptions(const std::vector<std::string>& args) {
 MatchSummary playMatch(const MatchOptions& opt) {
   MatchSummary out;
   const auto wallStart = std::chrono::steady_clock::now();
+  std::filesystem::path tempFolder;
   try {
-    std::filesystem::path folder = opt.dataDir.empty() ? freshTempFolder(opt.seed) : std::filesystem::path(opt.dataDir);
+    if (opt.dataDir.empty()) tempFolder = freshTempFolder(opt.seed);
+    std::filesystem::path folder = opt.dataDir.empty() ? tempFolder : std::filesystem::path(opt.dataDir);
     std::filesystem::create_directories(folder);
     platform::os::Log::setEcho(false);
     MatchEnvironment env(folder, opt.seed);
@@ -228,12 +232,29 @@ MatchSummary playMatch(const MatchOptions& opt) {
   } catch (const std::exception& e) {
     out.error = e.what();
   }
+  if (!tempFolder.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(tempFolder, ec);
+  }
   out.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   return out;
 }
 
+namespace {
+// Shoot-out goals are counted into the same totals as the match goals.
+std::pair<int, int> shootOutGoals(const MatchSummary& s) {
+  int p = 0, v = 0;
+  for (const auto& g : s.goals) (g.player ? p : v)++;
+  return {s.scorePlayer - p, s.scoreVisiting - v};
+}
+}  // namespace
+
 std::string summaryText(const MatchSummary& s) {
   std::string t = fmt::format("Final score: Viet Nam {} - {} CPU ({})\n", s.scorePlayer, s.scoreVisiting, s.ended);
+  if (s.penaltyKicks > 0) {
+    auto [p, v] = shootOutGoals(s);
+    t += fmt::format("  shoot-out {} - {} in {} kicks\n", p, v, s.penaltyKicks);
+  }
   for (const auto& g : s.goals)
     t += fmt::format("  {:>3}'  {:<8} {}\n", g.minute, g.player ? "player" : "visiting", g.scorer);
   t += fmt::format("Shots: {} - {}   Passes: {} - {}\n", s.shots[0], s.shots[1], s.passes[0], s.passes[1]);
@@ -264,6 +285,9 @@ std::string summaryJson(const MatchSummary& s) {
   j["goal_kicks"] = s.goalKicks;
   j["possession_player"] = s.possessionPlayer;
   j["penalty_kicks"] = s.penaltyKicks;
+  auto [pp, pv] = shootOutGoals(s);
+  j["shootout_player"] = pp;
+  j["shootout_visiting"] = pv;
   j["frames"] = s.frames;
   j["sim_seconds"] = s.simSeconds;
   j["wall_seconds"] = s.wallSeconds;
