@@ -152,7 +152,6 @@ MatchSummary playMatch(const MatchOptions& opt) {
     for (auto* o : sc->findAllWithTag("OponentTeam")) field.push_back(o);
     std::vector<core::Vec3> lastPos(field.size());
     std::vector<double> still(field.size(), 0.0), off(field.size(), 0.0);
-    double longestOff = 0.0;
     for (std::size_t i = 0; i < field.size(); ++i) lastPos[i] = field[i]->transform().position();
 
     NullGui gui;
@@ -183,7 +182,7 @@ MatchSummary playMatch(const MatchOptions& opt) {
           }
           if (std::fabs(p.x) > 40.0f || std::fabs(p.z) > 58.0f) {
             off[i] += dt;
-            longestOff = std::max(longestOff, off[i]);
+            out.longestOffPitch = std::max(out.longestOffPitch, off[i]);
           } else {
             off[i] = 0.0;
           }
@@ -228,7 +227,6 @@ MatchSummary playMatch(const MatchOptions& opt) {
     out.penaltyKicks = stats.penaltyKicks;
     out.possessionPlayer = stats.possessionPlayer();
     (void)startScene;
-    (void)longestOff;
   } catch (const std::exception& e) {
     out.error = e.what();
   }
@@ -261,8 +259,8 @@ std::string summaryText(const MatchSummary& s) {
   t += fmt::format("Throw-ins: {}   Corners: {}   Goal kicks: {}   Shoot-out kicks: {}\n", s.throwIns, s.corners,
                    s.goalKicks, s.penaltyKicks);
   t += fmt::format("Possession: {:.0f}% - {:.0f}%\n", s.possessionPlayer * 100.0, (1.0 - s.possessionPlayer) * 100.0);
-  t += fmt::format("Longest stand in open play: {:.1f} s ({})   Players off the pitch at the end: {}\n",
-                   s.longestStill, s.longestStillWho, s.offPitchAtEnd);
+  t += fmt::format("Longest stand in open play: {:.1f} s ({})   Longest off the pitch: {:.1f} s   Off at the end: {}\n",
+                   s.longestStill, s.longestStillWho, s.longestOffPitch, s.offPitchAtEnd);
   double speed = s.wallSeconds > 0 ? s.simSeconds / s.wallSeconds : 0.0;
   t += fmt::format("Frames: {}   Simulated: {:.1f} s   Wall: {:.2f} s   Speed: {:.0f}x\n", s.frames, s.simSeconds,
                    s.wallSeconds, speed);
@@ -294,6 +292,7 @@ std::string summaryJson(const MatchSummary& s) {
   j["speed"] = s.wallSeconds > 0 ? s.simSeconds / s.wallSeconds : 0.0;
   j["longest_still_seconds"] = s.longestStill;
   j["off_pitch_at_end"] = s.offPitchAtEnd;
+  j["longest_off_pitch_seconds"] = s.longestOffPitch;
   if (!s.error.empty()) j["error"] = s.error;
   return j.dump();
 }

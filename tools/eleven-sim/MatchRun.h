@@ -45,6 +45,8 @@ struct MatchSummary {
   std::string longestStillWho;
   // Field players found off the pitch at the end of the match.
   int offPitchAtEnd = 0;
+  // The longest time a field player spent off the pitch in open play, seconds.
+  double longestOffPitch = 0;
 };
 
 // Parses the options after "match"; throws std::invalid_argument on a bad one.
