@@ -240,6 +240,43 @@ TEST_F(Window, OverlayDrawsBarsAndLabelsAndTheScreenFollowsTheWindow) {
   EXPECT_EQ(rec->pauses, (std::vector<bool>{true, false}));
 }
 
+class Careless : public platform::core::Behaviour {
+ public:
+  std::string typed;
+  bool clicked = false;
+  void onGui(platform::ui::Gui& gui) override {
+    // Opens and never closes, as a faulty screen might: the frame must still end cleanly.
+    gui.beginArea({20, 20, 300, 200});
+    gui.beginScrollView("list", {0, 0, 280, 150});
+    gui.label("Đội tuyển Việt Nam");
+    clicked = clicked || gui.button("Play");
+    typed = gui.textField("room", "abcdefghij", 4);
+    gui.space(4);
+  }
+};
+
+TEST_F(Window, ImmediateModeCallsAreSafeWhenUnbalancedOrLong) {
+  Careless* c = nullptr;
+  engine.registerScene("careless", [&](Scene& s) { c = &s.createObject("c").addComponent<Careless>(); });
+  ASSERT_TRUE(engine.loadSceneNow("careless"));
+  run(3);
+  EXPECT_FALSE(c->clicked);
+  EXPECT_EQ(c->typed, "abcd");  // never longer than the field allows
+}
+
+TEST_F(Window, ResizingKeepsTheScreenAndThePictureInStep) {
+  engine.registerScene("empty", [](Scene&) {});
+  ASSERT_TRUE(engine.loadSceneNow("empty"));
+  SDL_SetWindowSize(window().window(), 800, 450);
+  Picture pic = run(2);
+  EXPECT_EQ(engine.screen().width, 800);
+  EXPECT_EQ(engine.screen().height, 450);
+  EXPECT_EQ(pic.w, 800);
+  SDL_SetWindowSize(window().window(), 960, 540);
+  run(1);
+  EXPECT_EQ(engine.screen().width, 960);
+}
+
 TEST_F(Window, AnEmptySceneStillPresents) {
   engine.registerScene("empty", [](Scene&) {});
   ASSERT_TRUE(engine.loadSceneNow("empty"));
