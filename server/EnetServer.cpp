@@ -34,7 +34,7 @@ double threadCpuSeconds() {
 
 constexpr double kMinStepSeconds = 0.0005;
 constexpr double kTimerServiceSeconds = 0.005;
-constexpr double kHandshakeSeconds = 1.0;
+constexpr double kHandshakeSeconds = 0.5;
 
 bool isGraceful(DisconnectReason reason) {
   return reason != DisconnectReason::ProtocolError && reason != DisconnectReason::RateLimited &&

@@ -21,7 +21,11 @@ inline constexpr float kGoalAreaHalfWidth = 9.16f;
 inline constexpr float kPenaltySpotDistance = 11.0f;
 inline constexpr float kCentreCircleRadius = 9.15f;
 inline constexpr float kBallRadius = 0.11f;
-inline constexpr float kBallMass = 0.43f;
+// The ball body's mass. The plain forces of the game (a keeper's throw-out 5000, the throw-in
+// and corner fall-backs 4000 and 7000, a lost turn 1500, each over one 0.02 s physics step)
+// give football speeds with this mass; kicks that set a velocity or use a mass-scaled impulse
+// do not depend on it.
+inline constexpr float kBallMass = 6.5f;
 inline constexpr float kBackLineZ = -40.5f;  // the user's back line in the formation tables
 
 // Goal-kick spot distance from the goal line and sideways offset.

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+#include "players/VolumeBounds.h"
 
 namespace match {
 class Sphere;
@@ -16,10 +17,13 @@ class Banda_Script : public platform::core::Behaviour {
   platform::core::Ref<platform::core::GameObject> UIMsg;
 
   void start() override;
+  void update() override;
   void onTriggerStay(platform::physics::Collider& other) override;
 
  private:
+  void ballOut(platform::core::GameObject& ball);
   match::InGameState_Script* inGame_ = nullptr;
+  VolumeBounds bounds_;
 };
 
 }  // namespace players

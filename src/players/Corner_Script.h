@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+#include "players/VolumeBounds.h"
 
 namespace match {
 class Sphere;
@@ -25,9 +26,13 @@ class Corner_Script : public platform::core::Behaviour {
   // A ball that crossed the line while play was stopped (a set piece, a throw-out) is still
   // beyond it when play resumes: it goes out then, instead of rolling on for ever.
   void onTriggerStay(platform::physics::Collider& other) override;
+  // A ball flying over the volume or already beyond it is out as well (see VolumeBounds).
+  void update() override;
 
  private:
+  void ballOut(platform::core::GameObject& ball);
   match::InGameState_Script* inGame_ = nullptr;
+  VolumeBounds bounds_;
 };
 
 }  // namespace players

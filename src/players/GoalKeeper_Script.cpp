@@ -260,8 +260,9 @@ void GoalKeeper_Script::onGui(platform::ui::Gui& gui) {
   bool show = access::owner(*sphere) == &gameObject() || state == GoalKeeper_State::STOLE_BALL ||
               state == GoalKeeper_State::GET_BALL_DOWN || state == GoalKeeper_State::UP_WITH_BALL;
   if (!show) return;
-  GameObject* camObj = scene().findWithTag("MainCamera");
-  auto* cam = camObj ? camObj->getComponent<core::Camera>() : nullptr;
+  if (!camera_)
+    if (GameObject* camObj = scene().findWithTag("MainCamera")) camera_ = camObj->getComponent<core::Camera>();
+  auto* cam = camera_;
   if (!cam) return;
   const auto& screen = scene().engine().screen();
   Vec3 sp = cam->worldToScreenPoint(headTransform->position(), screen);

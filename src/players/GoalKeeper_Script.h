@@ -7,6 +7,9 @@
 #include "match/Vocabulary.h"
 #include "players/Player_Script.h"
 
+namespace platform::core {
+class Camera;
+}
 namespace platform::input {
 class VirtualJoystick;
 class Input;
@@ -64,6 +67,7 @@ class GoalKeeper_Script : public platform::core::Behaviour {
   GameObject* ballObject_ = nullptr;
   platform::physics::Rigidbody* ballBody_ = nullptr;
   platform::physics::Collider* ballCollider_ = nullptr;
+  platform::core::Camera* camera_ = nullptr;
 };
 
 }  // namespace players

@@ -949,19 +949,22 @@ void Player_Script::noteShot() {
 
 void Player_Script::onGui(platform::ui::Gui& gui) {
   if (!sphere || !headTransform) return;
-  auto* camObj = cameraTransform_ ? &cameraTransform_->gameObject() : nullptr;
-  auto* cam = camObj ? camObj->getComponent<core::Camera>() : nullptr;
-  if (!cam) return;
+  const bool bar = sphere->timeShootButtonPressed > 0.0f &&
+                   (access::inputPlayer(*sphere) == &gameObject() || state == Player_State::PENALTY);
+  const bool label = holdsBall() || state == Player_State::CONTROLLING || state == Player_State::STOLE_BALL;
+  if (!bar && !label) return;
+  if (!camera_ && cameraTransform_) camera_ = cameraTransform_->gameObject().getComponent<core::Camera>();
   const auto& screen = scene().engine().screen();
-  Vec3 sp = cam->worldToScreenPoint(headTransform->position(), screen);
-  if (sp.z <= 0.0f) return;
   const float H = static_cast<float>(screen.height);
-  if (sphere->timeShootButtonPressed > 0.0f &&
-      (access::inputPlayer(*sphere) == &gameObject() || state == Player_State::PENALTY)) {
-    gui.bar({sp.x - 30.0f, H - sp.y - 58.0f, static_cast<float>(barPosition), 10.0f}, 1.0f, {1, 0.8f, 0.1f, 1});
+  Vec3 sp = camera_ ? camera_->worldToScreenPoint(headTransform->position(), screen) : Vec3(0.0f, 0.0f, 1.0f);
+  const bool onScreen = sp.z > 0.0f;
+  if (bar) {
+    if (onScreen)
+      gui.bar({sp.x - 30.0f, H - sp.y - 58.0f, static_cast<float>(barPosition), 10.0f}, 1.0f, {1, 0.8f, 0.1f, 1});
+    // the power counts while the button is held, whether or not the bar is in view
     barPosition = static_cast<std::int32_t>(sphere->timeShootButtonPressed * 64.0f) % 63;
   }
-  if (holdsBall() || state == Player_State::CONTROLLING || state == Player_State::STOLE_BALL) {
+  if (label && onScreen) {
     gui.beginArea({sp.x - 30.0f, H - sp.y - 45.0f, 60.0f, 10.0f});
     gui.label(Name);
     gui.endArea();

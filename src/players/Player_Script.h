@@ -16,6 +16,9 @@ namespace platform::physics {
 class Rigidbody;
 class CapsuleCollider;
 }  // namespace platform::physics
+namespace platform::core {
+class Camera;
+}
 namespace platform::ui {
 class Image;
 class Text;
@@ -153,6 +156,7 @@ class Player_Script : public platform::core::Behaviour {
   platform::physics::Rigidbody* body_ = nullptr;
   platform::physics::CapsuleCollider* capsule_ = nullptr;
   Transform* cameraTransform_ = nullptr;
+  platform::core::Camera* camera_ = nullptr;
   GameObject* ballObject_ = nullptr;
   platform::physics::Rigidbody* ballBody_ = nullptr;
   MatchStats* stats_ = nullptr;

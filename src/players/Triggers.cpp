@@ -121,11 +121,51 @@ void Goal_Script::deformNet(const Vec3& ballWorld) {
 }
 
 // ---------------------------------------------------------------------------------------
+// Line volumes
+
+VolumeBounds VolumeBounds::of(const GameObject& volume) {
+  VolumeBounds b;
+  auto* box = volume.getComponent<platform::physics::BoxCollider>();
+  if (!box) return b;
+  const auto& t = volume.transform();
+  const Vec3 h = box->size() * 0.5f;
+  b.lo = Vec3(1e30f);
+  b.hi = Vec3(-1e30f);
+  for (int i = 0; i < 8; ++i) {
+    Vec3 c = box->center() + Vec3(i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z);
+    Vec3 w = t.transformPoint(c);
+    b.lo = glm::min(b.lo, w);
+    b.hi = glm::max(b.hi, w);
+  }
+  b.thinAxis = (b.hi.x - b.lo.x) < (b.hi.z - b.lo.z) ? 0 : 2;
+  b.outward = (b.lo[b.thinAxis] + b.hi[b.thinAxis]) >= 0.0f ? 1.0f : -1.0f;
+  b.valid = true;
+  return b;
+}
+
+bool VolumeBounds::past(const Vec3& p) const {
+  if (!valid) return false;
+  const int along = thinAxis == 0 ? 2 : 0;
+  const bool level = p[along] >= lo[along] && p[along] <= hi[along];
+  const bool over = p[thinAxis] >= lo[thinAxis] && p[thinAxis] <= hi[thinAxis];
+  if (over && level && p.y > hi.y) return true;
+  const float outer = outward > 0.0f ? hi[thinAxis] : lo[thinAxis];
+  return level && (p[thinAxis] - outer) * outward > 0.0f;
+}
+
+// ---------------------------------------------------------------------------------------
 // Touch line
 
 void Banda_Script::start() {
   if (!sphere) sphere = scene().findObjectOfType<match::Sphere>();
   inGame_ = controllerOf(scene());
+  bounds_ = VolumeBounds::of(gameObject());
+}
+
+void Banda_Script::update() {
+  if (!sphere || access::matchState(inGame_) != InGameState::PLAYING) return;
+  GameObject& b = sphere->gameObject();
+  if (bounds_.past(b.transform().position())) ballOut(b);
 }
 
 void Banda_Script::onTriggerStay(platform::physics::Collider& other) {
@@ -139,6 +179,12 @@ void Banda_Script::onTriggerStay(platform::physics::Collider& other) {
       p->state = match::Player_State::GO_ORIGIN;
     }
   } else if (o.compareTag("Ball")) {
+    ballOut(o);
+  }
+}
+
+void Banda_Script::ballOut(GameObject& o) {
+  {
     access::release(*sphere);
     if (inGame_) {
       inGame_->timeToChangeState = 2.0f;
@@ -155,6 +201,13 @@ void Banda_Script::onTriggerStay(platform::physics::Collider& other) {
 void Corner_Script::start() {
   if (!sphere) sphere = scene().findObjectOfType<match::Sphere>();
   inGame_ = controllerOf(scene());
+  bounds_ = VolumeBounds::of(gameObject());
+}
+
+void Corner_Script::update() {
+  if (!sphere || access::matchState(inGame_) != InGameState::PLAYING) return;
+  GameObject& b = sphere->gameObject();
+  if (bounds_.past(b.transform().position())) ballOut(b);
 }
 
 void Corner_Script::onTriggerEnter(platform::physics::Collider& other) {
@@ -168,6 +221,12 @@ void Corner_Script::onTriggerEnter(platform::physics::Collider& other) {
       p->state = match::Player_State::GO_ORIGIN;
     }
   } else if (o.compareTag("Ball")) {
+    ballOut(o);
+  }
+}
+
+void Corner_Script::ballOut(GameObject& o) {
+  {
     access::release(*sphere);
     if (!inGame_) return;
     inGame_->timeToChangeState = 2.0f;

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "MatchScene.h"
+#include "Modes.h"
 #include "match/InGameState_Script.h"
 #include "match/ScorerTimeHUD.h"
 #include "match/Sphere.h"
@@ -151,6 +152,8 @@ MatchSummary playMatch(const MatchOptions& opt) {
     for (std::size_t i = 0; i < field.size(); ++i) lastPos[i] = field[i]->transform().position();
 
     NullGui gui;
+    auto* ballCtl = sc->findObjectOfType<match::Sphere>();
+    std::string ballEscape;
     const float dt = opt.frameTime;
     const std::string startScene = sc->name();
     while (true) {
@@ -178,8 +181,15 @@ MatchSummary playMatch(const MatchOptions& opt) {
           }
         }
       }
+      if (ballCtl && ballEscape.empty()) {
+        core::Vec3 b = ballCtl->transform().position();
+        if (std::fabs(b.x) > 50.0f || std::fabs(b.z) > 68.0f)
+          ballEscape = fmt::format("the ball left the pitch's volumes at {:.1f} s in match state {} (last touched by {})\n",
+                                   out.simSeconds, static_cast<int>(game->state),
+                                   game->lastTouched ? game->lastTouched->name() : "-");
+      }
       if (stats.stuckSeconds > opt.stuckSeconds) {
-        out.error = describeScene(*sc, *game) + fmt::format("the match got stuck in state {} at {:.0f} s (ball unmoved, no state change for {:.0f} s)",
+        out.error = ballEscape + describeScene(*sc, *game) + fmt::format("the match got stuck in state {} at {:.0f} s (ball unmoved, no state change for {:.0f} s)",
                                 static_cast<int>(game->state), out.simSeconds, opt.stuckSeconds);
         break;
       }
@@ -279,4 +289,10 @@ int runMatchMode(const std::vector<std::string>& args) {
   return 0;
 }
 
+}  // namespace sim
+
+namespace sim {
+ELEVEN_SIM_MODE("match", runMatchMode,
+                "match [--local NATION] [--visit NATION] [--formation F] [--extra] [--seed N] [--user bot|idle] "
+                "[--data-dir DIR] [--json]: plays one whole offline match headless");
 }  // namespace sim

@@ -1,5 +1,6 @@
 #include "MatchScene.h"
 
+#include <cstdio>
 #include <stdexcept>
 
 #include "app/scenes/Bootstrap.h"
@@ -7,9 +8,16 @@
 #include "league/SquadData.h"
 #include "league/lineUps.h"
 #include "match/InGameState_Script.h"
+#include "match/Sphere.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/core/Engine.h"
 
 namespace sim {
+
+namespace {
+constexpr float kMinBallMass = 2.0f;
+constexpr float kPlayableBallMass = 6.5f;
+}  // namespace
 
 MatchEnvironment::MatchEnvironment(const std::filesystem::path& dataFolder, std::uint64_t seed) {
   app::BootstrapOptions o;
@@ -46,6 +54,15 @@ bool MatchEnvironment::loadMatch(bool extra) {
   if (!sc) return false;
   if (auto* cam = sc->findWithTag("MainCamera"))
     if (auto* g = cam->getComponent<match::InGameState_Script>()) g->isExtra = extra;
+  // The keepers' throw-outs and the throw-in and corner pushes are forces over one physics
+  // step, made for a heavy ball body; a light one leaves the pitch at hundreds of m/s and the
+  // match can never go on. Until the scene's ball is heavy enough, the run says so and uses one.
+  if (auto* ball = sc->findObjectOfType<match::Sphere>())
+    if (auto* rb = ball->gameObject().getComponent<platform::physics::Rigidbody>(); rb && rb->mass() < kMinBallMass) {
+      std::fprintf(stderr, "eleven-sim match: the ball body weighs %.2f kg, too light for the throw forces; using %.1f kg\n",
+                   rb->mass(), kPlayableBallMass);
+      rb->setMass(kPlayableBallMass);
+    }
   return true;
 }
 

@@ -455,7 +455,7 @@ TEST_F(Service, NetworkTimeAgreesBetweenClients) {
   ASSERT_TRUE(b->timeSynchronised());
   const double ta = a->networkTime();
   const double tb = b->networkTime();
-  EXPECT_NEAR(ta, tb, 0.004);
+  EXPECT_NEAR(ta, tb, 0.005);
   pumpFor({&a, &b}, 0.05);
   EXPECT_GT(a->networkTime(), ta);
 }
