@@ -277,6 +277,31 @@ TEST_F(Window, ResizingKeepsTheScreenAndThePictureInStep) {
   EXPECT_EQ(engine.screen().width, 960);
 }
 
+TEST_F(Window, F11TogglesFullscreen) {
+  engine.registerScene("empty", [](Scene&) {});
+  ASSERT_TRUE(engine.loadSceneNow("empty"));
+  auto f11 = [&] {
+    SDL_Event k{};
+    k.type = SDL_KEYDOWN;
+    k.key.windowID = SDL_GetWindowID(window().window());
+    k.key.state = SDL_PRESSED;
+    k.key.keysym.scancode = SDL_SCANCODE_F11;
+    SDL_PushEvent(&k);
+    k.type = SDL_KEYUP;
+    k.key.state = SDL_RELEASED;
+    SDL_PushEvent(&k);
+    window().frame(engine);
+  };
+  auto full = [&] { return (SDL_GetWindowFlags(window().window()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; };
+  ASSERT_FALSE(full());
+  f11();
+  EXPECT_TRUE(full());
+  f11();
+  EXPECT_FALSE(full());
+  SDL_SetWindowSize(window().window(), 960, 540);
+  window().frame(engine);
+}
+
 TEST_F(Window, AnEmptySceneStillPresents) {
   engine.registerScene("empty", [](Scene&) {});
   ASSERT_TRUE(engine.loadSceneNow("empty"));
