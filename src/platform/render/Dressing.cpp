@@ -51,7 +51,10 @@ void dress(const core::Scene& scene, const DressingRules& rules, SceneView& out)
     ++order;
   }
   if (!out.camera) out.camera = anyCamera;
-  std::stable_sort(out.ui.begin(), out.ui.end(), [](const UiItem& a, const UiItem& b) { return a.sortOrder < b.sortOrder; });
+  // Scene order breaks ties, so this is stable without stable_sort's scratch buffer.
+  std::sort(out.ui.begin(), out.ui.end(), [](const UiItem& a, const UiItem& b) {
+    return a.sortOrder != b.sortOrder ? a.sortOrder < b.sortOrder : a.sceneOrder < b.sceneOrder;
+  });
   auto texture = [&](const std::string& name, std::string& into) {
     for (const auto& m : scene.materials())
       if (m->name == name) {
