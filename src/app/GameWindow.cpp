@@ -116,8 +116,14 @@ bool Options::parse(int argc, char** argv, Options& o, std::string& error) {
 GameWindow::GameWindow(const Options& options) : options_(options) {
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
-    throw std::runtime_error(std::string("cannot start video: ") + SDL_GetError());
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    std::string why = SDL_GetError();
+    // A run that ends by itself (--frames, screenshots in CI) can do without a display.
+    if (options.frames < 0 || !SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen") ||
+        SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+      throw std::runtime_error("cannot start video: " + why);
+    SDL_Log("no display (%s): drawing offscreen", why.c_str());
+  }
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // optional: no pads is fine
 
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
