@@ -11,10 +11,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Elements.h"
-#ifdef ELEVEN_HAVE_ANIM
 #include "platform/anim/Animation.h"
-#endif
-#include "platform/anim/Clip.h"
 
 namespace platform::render {
 namespace {
@@ -284,9 +281,7 @@ void Renderer::buildPlayers() {
   for (const PlayerView& p : view_.players) {
     const KitScheme& kit = p.role == Role::Home ? home : p.role == Role::Away ? away : p.role == Role::HomeKeeper ? keeperHome : keeperAway;
     anim::Pose pose{};
-#ifdef ELEVEN_HAVE_ANIM
     if (auto* a = p.object->getComponent<anim::Animation>()) pose = a->pose();
-#endif
     // The rig is sized by the object's height scale alone and stays rigid: the match scales
     // only y (height / 85), and a sheared limb would stretch as it swings.
     const core::Transform& t = p.object->transform();
