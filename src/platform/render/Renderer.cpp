@@ -370,8 +370,8 @@ void Renderer::buildNets() {
 
 void Renderer::sprite(std::vector<SpriteVertex>& out, float x, float y, float w, float h, const Atlas::Region& r,
                       std::uint32_t color, float fill) {
-  fill = std::clamp(fill, 0.0f, 1.0f);
-  if (fill <= 0 || w <= 0 || h <= 0) return;
+  if (!(fill > 0) || !(w > 0) || !(h > 0)) return;  // also refuses NaN from a careless caller
+  fill = std::min(fill, 1.0f);
   float x1 = x + w * fill, u1 = r.u0 + (r.u1 - r.u0) * fill;
   SpriteVertex a{{x, y, 0}, r.u0, r.v1, color}, b{{x1, y, 0}, u1, r.v1, color}, c{{x1, y + h, 0}, u1, r.v0, color},
       d{{x, y + h, 0}, r.u0, r.v0, color};
@@ -381,6 +381,8 @@ void Renderer::sprite(std::vector<SpriteVertex>& out, float x, float y, float w,
 
 void Renderer::text(std::vector<SpriteVertex>& out, const std::string& s, float x, float y, float w, float h, float px,
                     int align, std::uint32_t color) {
+  if (!(px >= 1.0f)) return;
+  px = std::min(px, 400.0f);
   int lines = 1 + int(std::count(s.begin(), s.end(), '\n'));
   float lineH = atlas_->lineHeight(px);
   float baseline = y + h * 0.5f + float(lines - 1) * lineH * 0.5f - 0.36f * px;
