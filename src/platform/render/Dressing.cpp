@@ -66,6 +66,9 @@ void dress(const core::Scene& scene, const DressingRules& rules, SceneView& out)
   texture(rules.localKitMaterial, out.localKit);
   texture(rules.visitKitMaterial, out.visitKit);
   texture(rules.grassMaterial, out.grass);
+  bool grass = false;
+  for (const auto& m : scene.materials()) grass = grass || m->name == rules.grassMaterial;
+  out.pitch = grass || out.ball || !out.players.empty();
 }
 
 }  // namespace platform::render

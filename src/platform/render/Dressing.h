@@ -53,10 +53,13 @@ struct SceneView {
   std::vector<NetView> nets;
   std::vector<UiItem> ui;
   std::string localKit, visitKit, grass;  // texture names of the scene materials
+  bool pitch = false;  // a match scene: the pitch, goals and stands are drawn
 };
 
 // The rules in one place: tags of players and keepers, the ball and its shadow, the marker
 // of the controlled player, the camera, the kit and grass materials, and the interface.
+// The pitch with its goals and stands belongs to scenes with a grass material, a ball or
+// players; menus and other screens draw only their camera's clear colour and interface.
 struct DressingRules {
   std::string homeTag = "PlayerTeam1", awayTag = "OponentTeam";
   std::string homeKeeperTag = "GoalKeeper", awayKeeperTag = "GoalKeeper_Oponent";

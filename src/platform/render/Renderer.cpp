@@ -272,7 +272,8 @@ void Renderer::clear(const core::Screen& screen) {
 }
 
 void Renderer::buildPlayers() {
-  boxes_ = staticBoxes_;
+  if (view_.pitch) boxes_ = staticBoxes_;  // the goal frames
+  else boxes_.clear();
   spheres_.clear();
   KitScheme home = kitForTexture(view_.localKit.empty() ? std::string_view("Textures/player_Red_texture") : view_.localKit);
   KitScheme away = kitForTexture(view_.visitKit.empty() ? std::string_view("Textures/player_Vang_texture") : view_.visitKit);
@@ -342,6 +343,7 @@ void Renderer::buildDecals() {
 
 void Renderer::buildNets() {
   nets_.clear();
+  if (!view_.pitch) return;
   const Atlas::Region& w = atlas_->white();
   std::uint32_t col = packColor(Vec4(0.95f, 0.95f, 0.95f, 0.6f));
   auto add = [&](Vec3 p) { nets_.push_back({p, w.u0, w.v0, col}); };
@@ -470,7 +472,7 @@ void Renderer::draw(const core::Scene* scene, const core::Screen& screen) {
     glUniformMatrix4fv(litViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
     Vec3 light = glm::normalize(Vec3(-0.35f, -1.0f, 0.25f));
     glUniform3fv(litLight_, 1, glm::value_ptr(light));
-    drawInstanced(pitch_, one_);
+    if (view_.pitch) drawInstanced(pitch_, one_);
     buildPlayers();
     drawInstanced(cube_, boxes_);
     drawInstanced(sphere_, spheres_);

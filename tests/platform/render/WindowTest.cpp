@@ -302,11 +302,18 @@ TEST_F(Window, F11TogglesFullscreen) {
   window().frame(engine);
 }
 
-TEST_F(Window, AnEmptySceneStillPresents) {
-  engine.registerScene("empty", [](Scene&) {});
-  ASSERT_TRUE(engine.loadSceneNow("empty"));
+TEST_F(Window, ScreensWithoutAMatchDrawNoPitch) {
+  engine.registerScene("menu", [](Scene& s) {
+    auto& c = s.createObject("Main Camera");
+    c.setTag("MainCamera");
+    c.addComponent<platform::core::Camera>().clearColor = Vec4(0.1f, 0.1f, 0.3f, 1);
+    c.transform().setPosition(Vec3(0, 1, -10));
+  });
+  ASSERT_TRUE(engine.loadSceneNow("menu"));
   Picture pic = run(2);
   EXPECT_EQ(pic.w, 960);
+  EXPECT_EQ(pic.count(0, 0, pic.w, pic.h, grass), 0);
+  EXPECT_EQ(window().renderer().stats().drawCalls, 0);
   window().emptyFrame();
 }
 
