@@ -11,8 +11,9 @@
 #include "platform/core/Scene.h"
 #include "platform/render/Gl.h"
 #include "platform/input/Input.h"
-#ifdef ELEVEN_HAVE_NET_MESH
+#ifdef ELEVEN_HAVE_GAME
 #include "match/NetMesh.h"
+#include "menus/ScreenFadeControl.h"
 #endif
 
 namespace app {
@@ -164,13 +165,19 @@ GameWindow::GameWindow(const Options& options) : options_(options) {
   gui_ = std::make_unique<platform::render::ImGuiGui>(window_, context_, platform::render::findUiFont(false));
   audio_ = std::make_unique<platform::render::Audio>();
   audio_->setVolume(options.volume);
-#ifdef ELEVEN_HAVE_NET_MESH
+#ifdef ELEVEN_HAVE_GAME
   // The match keeps each goal's net in its own component; the goal volume moves its vertices.
   renderer_->rules().netVertices = [](const platform::core::GameObject& o, platform::render::NetView& out) {
     auto* net = o.getComponent<match::NetMesh>();
     if (!net || net->vertices.empty()) return false;
     out.vertices = &net->vertices;
     out.indices = &net->triangles;
+    return true;
+  };
+  renderer_->rules().screenTint = [](const platform::core::GameObject& o, platform::core::Vec4& tint) {
+    auto* fade = o.getComponent<menus::ScreenFadeControl>();
+    if (!fade || !fade->enabled || !fade->drawsTint()) return false;
+    tint = fade->tint();
     return true;
   };
 #endif

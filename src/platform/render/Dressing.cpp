@@ -14,6 +14,7 @@ void dress(const core::Scene& scene, const DressingRules& rules, SceneView& out)
   out.ball = out.ballShadow = out.selectedMarker = nullptr;
   out.nets.clear();
   out.ui.clear();
+  out.tints.clear();
   const core::Camera* anyCamera = nullptr;
   int order = 0;
   for (const auto& holder : scene.objects()) {
@@ -47,6 +48,10 @@ void dress(const core::Scene& scene, const DressingRules& rules, SceneView& out)
         net.object = &o;
         out.nets.push_back(net);
       }
+    }
+    if (rules.screenTint) {
+      core::Vec4 tint;
+      if (rules.screenTint(o, tint)) out.tints.push_back(tint);
     }
     ++order;
   }

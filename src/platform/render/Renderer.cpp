@@ -418,6 +418,9 @@ void Renderer::text(std::vector<SpriteVertex>& out, const std::string& s, float 
 
 void Renderer::buildUi(const core::Screen& screen) {
   ui_.clear();
+  // Screen tints come first in the batch: over the world, under the interface.
+  for (const Vec4& t : view_.tints)
+    sprite(ui_, 0, 0, float(screen.width), float(screen.height), atlas_->white(), packColor(t));
   for (const UiItem& it : view_.ui) {
     ui::RectPlacement::Rect r = it.rect->screenRect(screen);
     if (it.image) {

@@ -16,6 +16,9 @@
 #include "platform/core/Scene.h"
 #include "platform/ui/Elements.h"
 #include "platform/ui/Gui.h"
+#ifdef ELEVEN_HAVE_GAME
+#include "menus/ScreenFadeControl.h"
+#endif
 
 using platform::core::Engine;
 using platform::core::Scene;
@@ -276,6 +279,33 @@ TEST_F(Window, ResizingKeepsTheScreenAndThePictureInStep) {
   run(1);
   EXPECT_EQ(engine.screen().width, 960);
 }
+
+#ifdef ELEVEN_HAVE_GAME
+TEST_F(Window, ScreenFadeTintsTheWorldUnderTheInterface) {
+  engine.registerScene("fade", [](Scene& s) {
+    auto& c = s.createObject("Main Camera");
+    c.setTag("MainCamera");
+    c.addComponent<platform::core::Camera>().clearColor = Vec4(0, 0, 0, 1);
+    auto& fade = s.material("Fade");
+    fade.color = Vec4(1, 0, 0, 0.5f);
+    c.addComponent<menus::ScreenFadeControl>().fadeMaterial = &fade;
+    auto& label = s.createObject("Label");
+    auto& r = label.addComponent<platform::ui::RectPlacement>();
+    r.size = {300, 80};
+    label.addComponent<platform::ui::Text>().text = "PAUSE";
+    label.getComponent<platform::ui::Text>()->fontSize = 60;
+  });
+  ASSERT_TRUE(engine.loadSceneNow("fade"));
+  Picture pic = run(2);
+  const std::uint8_t* corner = pic.at(10, 10);
+  EXPECT_NEAR(corner[0], 128, 6);
+  EXPECT_LT(corner[1], 10);
+  EXPECT_GT(pic.count(pic.w / 2 - 150, pic.h / 2 - 40, pic.w / 2 + 150, pic.h / 2 + 40, white), 100);
+  engine.scene()->material("Fade").color.a = 0;  // a clear fade draws nothing
+  Picture clear = run(1);
+  EXPECT_LT(clear.at(10, 10)[0], 10);
+}
+#endif
 
 TEST_F(Window, F11TogglesFullscreen) {
   engine.registerScene("empty", [](Scene&) {});
