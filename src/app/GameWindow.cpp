@@ -115,8 +115,11 @@ bool Options::parse(int argc, char** argv, Options& o, std::string& error) {
 }
 
 GameWindow::GameWindow(const Options& options) : options_(options) {
+  // The mouse is already one finger of the game's input: no synthetic touches from it. Touches
+  // do make mouse events, so the immediate-mode screens answer fingers on phones; the game's
+  // input skips those.
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::string why = SDL_GetError();
     // A run that ends by itself (--frames, screenshots in CI) can do without a display.
