@@ -482,8 +482,9 @@ void Renderer::draw(const core::Scene* scene, const core::Screen& screen) {
     if (view_.ball) {
       const core::Transform& t = view_.ball->transform();
       Vec3 s = t.lossyScale();
-      // A unit-sized ball object is drawn at football size; a scaled one keeps its scale.
-      float radius = std::fabs(s.x - 1.0f) < 1e-3f ? 0.12f : 0.5f * s.x;
+      // A unit-sized ball object is drawn a little over football size (0.11), so it reads at
+      // match-camera distance on a phone; a scaled one keeps its scale.
+      float radius = std::fabs(s.x - 1.0f) < 1e-3f ? 0.14f : 0.5f * s.x;
       one_[0].model = glm::translate(Mat4(1), t.position()) * glm::mat4_cast(t.rotation()) * glm::scale(Mat4(1), Vec3(radius));
       drawInstanced(ball_, one_);
       one_[0].model = Mat4(1);
