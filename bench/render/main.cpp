@@ -2,7 +2,9 @@
 // the same window's empty frame (clear and swap only). Run with LP_NUM_THREADS=2 to see the
 // two-core software-rendering case.
 //   bench-render [--frames N] [--scene NAME] [--window WxH] [--screenshot FILE]
+#include <atomic>
 #include <chrono>
+#include <new>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -10,6 +12,16 @@
 #include "app/GameEngine.h"
 #include "app/GameWindow.h"
 #include "platform/ui/Elements.h"
+
+// Every allocation of the process is counted, to show what drawing a frame allocates.
+static std::atomic<long long> gAllocations{0};
+void* operator new(std::size_t n) {
+  ++gAllocations;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -64,6 +76,10 @@ int main(int argc, char** argv) {
     double total = after.total - before.total, sim = after.simulation - before.simulation,
            draw = after.drawing - before.drawing;
 
+    // Allocations of the renderer alone, drawing the scene as it stands.
+    long long a0 = gAllocations;
+    for (int i = 0; i < 100; ++i) window.renderer().draw(engine.scene(), engine.screen());
+    double drawAllocs = double(gAllocations - a0) / 100.0;
     if (!o.screenshot.empty() && !window.screenshot(o.screenshot)) std::fprintf(stderr, "could not write %s\n", o.screenshot.c_str());
     auto e0 = std::chrono::steady_clock::now();
     for (int i = 0; i < o.frames; ++i) window.emptyFrame();
@@ -81,6 +97,7 @@ int main(int argc, char** argv) {
     std::printf("    drawing + swap   %8.2f ms per frame (%4.1f %%)\n", 1000.0 * draw / frames, 100.0 * draw / total);
     std::printf("    draw calls %d, instances %d, interface quads %d, match clock %s\n", st.drawCalls, st.instances,
                 st.uiQuads, clock);
+    std::printf("    renderer allocations per frame %.1f\n", drawAllocs);
     std::printf("  empty frame rate   %8.1f fps  (%.2f ms per clear + swap)\n", o.frames / empty, 1000.0 * empty / o.frames);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bench-render: %s\n", e.what());

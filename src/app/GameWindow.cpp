@@ -11,8 +11,9 @@
 #include "platform/core/Scene.h"
 #include "platform/render/Gl.h"
 #include "platform/input/Input.h"
-#ifdef ELEVEN_HAVE_NET_MESH
+#ifdef ELEVEN_HAVE_GAME
 #include "match/NetMesh.h"
+#include "menus/ScreenFadeControl.h"
 #endif
 
 namespace app {
@@ -114,10 +115,19 @@ bool Options::parse(int argc, char** argv, Options& o, std::string& error) {
 }
 
 GameWindow::GameWindow(const Options& options) : options_(options) {
+  // The mouse is already one finger of the game's input: no synthetic touches from it. Touches
+  // do make mouse events, so the immediate-mode screens answer fingers on phones; the game's
+  // input skips those.
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
-    throw std::runtime_error(std::string("cannot start video: ") + SDL_GetError());
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    std::string why = SDL_GetError();
+    // A run that ends by itself (--frames, screenshots in CI) can do without a display.
+    if (options.frames < 0 || !SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen") ||
+        SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+      throw std::runtime_error("cannot start video: " + why);
+    SDL_Log("no display (%s): drawing offscreen", why.c_str());
+  }
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // optional: no pads is fine
 
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -158,13 +168,19 @@ GameWindow::GameWindow(const Options& options) : options_(options) {
   gui_ = std::make_unique<platform::render::ImGuiGui>(window_, context_, platform::render::findUiFont(false));
   audio_ = std::make_unique<platform::render::Audio>();
   audio_->setVolume(options.volume);
-#ifdef ELEVEN_HAVE_NET_MESH
+#ifdef ELEVEN_HAVE_GAME
   // The match keeps each goal's net in its own component; the goal volume moves its vertices.
   renderer_->rules().netVertices = [](const platform::core::GameObject& o, platform::render::NetView& out) {
     auto* net = o.getComponent<match::NetMesh>();
     if (!net || net->vertices.empty()) return false;
     out.vertices = &net->vertices;
     out.indices = &net->triangles;
+    return true;
+  };
+  renderer_->rules().screenTint = [](const platform::core::GameObject& o, platform::core::Vec4& tint) {
+    auto* fade = o.getComponent<menus::ScreenFadeControl>();
+    if (!fade || !fade->enabled || !fade->drawsTint()) return false;
+    tint = fade->tint();
     return true;
   };
 #endif

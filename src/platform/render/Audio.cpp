@@ -75,9 +75,15 @@ std::vector<float> synthesise(Sound s, int rate) {
       hp = 0.97f * (hp + lp2 - prev);
       prev = lp2;
       float wobble = 1.0f + 0.25f * std::sin(kTau * 3.1f * t) * std::sin(kTau * 0.7f * t);
-      out[i] = 1.6f * env * wobble * hp;
+      out[i] = env * wobble * hp;
     }
   }
+  // Every sound peaks just under full scale: the game's own volumes (0.2 for the whistle,
+  // 0.3 for the goal) are relative to a loud clip.
+  float peak = 0;
+  for (float v : out) peak = std::max(peak, std::fabs(v));
+  if (peak > 0)
+    for (float& v : out) v *= 0.95f / peak;
   return out;
 }
 

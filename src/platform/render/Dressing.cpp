@@ -14,6 +14,7 @@ void dress(const core::Scene& scene, const DressingRules& rules, SceneView& out)
   out.ball = out.ballShadow = out.selectedMarker = nullptr;
   out.nets.clear();
   out.ui.clear();
+  out.tints.clear();
   const core::Camera* anyCamera = nullptr;
   int order = 0;
   for (const auto& holder : scene.objects()) {
@@ -48,10 +49,17 @@ void dress(const core::Scene& scene, const DressingRules& rules, SceneView& out)
         out.nets.push_back(net);
       }
     }
+    if (rules.screenTint) {
+      core::Vec4 tint;
+      if (rules.screenTint(o, tint)) out.tints.push_back(tint);
+    }
     ++order;
   }
   if (!out.camera) out.camera = anyCamera;
-  std::stable_sort(out.ui.begin(), out.ui.end(), [](const UiItem& a, const UiItem& b) { return a.sortOrder < b.sortOrder; });
+  // Scene order breaks ties, so this is stable without stable_sort's scratch buffer.
+  std::sort(out.ui.begin(), out.ui.end(), [](const UiItem& a, const UiItem& b) {
+    return a.sortOrder != b.sortOrder ? a.sortOrder < b.sortOrder : a.sceneOrder < b.sceneOrder;
+  });
   auto texture = [&](const std::string& name, std::string& into) {
     for (const auto& m : scene.materials())
       if (m->name == name) {
@@ -63,6 +71,9 @@ void dress(const core::Scene& scene, const DressingRules& rules, SceneView& out)
   texture(rules.localKitMaterial, out.localKit);
   texture(rules.visitKitMaterial, out.visitKit);
   texture(rules.grassMaterial, out.grass);
+  bool grass = false;
+  for (const auto& m : scene.materials()) grass = grass || m->name == rules.grassMaterial;
+  out.pitch = grass || out.ball || !out.players.empty();
 }
 
 }  // namespace platform::render

@@ -53,10 +53,14 @@ struct SceneView {
   std::vector<NetView> nets;
   std::vector<UiItem> ui;
   std::string localKit, visitKit, grass;  // texture names of the scene materials
+  bool pitch = false;  // a match scene: the pitch, goals and stands are drawn
+  std::vector<core::Vec4> tints;  // full-screen tints over the world, under the interface
 };
 
 // The rules in one place: tags of players and keepers, the ball and its shadow, the marker
 // of the controlled player, the camera, the kit and grass materials, and the interface.
+// The pitch with its goals and stands belongs to scenes with a grass material, a ball or
+// players; menus and other screens draw only their camera's clear colour and interface.
 struct DressingRules {
   std::string homeTag = "PlayerTeam1", awayTag = "OponentTeam";
   std::string homeKeeperTag = "GoalKeeper", awayKeeperTag = "GoalKeeper_Oponent";
@@ -66,6 +70,8 @@ struct DressingRules {
   // Finds a goal net on an object (the match keeps it in its own component): fills the
   // vertices and indices of `out` and returns true, or false when the object carries none.
   std::function<bool(const core::GameObject&, NetView& out)> netVertices;
+  // Finds a full-screen tint on an object (a screen fade): its colour, drawn after the world.
+  std::function<bool(const core::GameObject&, core::Vec4& tint)> screenTint;
 };
 
 // Refills `out` from the scene; reuses its storage, so steady frames do not allocate.

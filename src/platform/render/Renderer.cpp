@@ -11,10 +11,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Elements.h"
-#ifdef ELEVEN_HAVE_ANIM
 #include "platform/anim/Animation.h"
-#endif
-#include "platform/anim/Clip.h"
 
 namespace platform::render {
 namespace {
@@ -275,7 +272,8 @@ void Renderer::clear(const core::Screen& screen) {
 }
 
 void Renderer::buildPlayers() {
-  boxes_ = staticBoxes_;
+  if (view_.pitch) boxes_ = staticBoxes_;  // the goal frames
+  else boxes_.clear();
   spheres_.clear();
   KitScheme home = kitForTexture(view_.localKit.empty() ? std::string_view("Textures/player_Red_texture") : view_.localKit);
   KitScheme away = kitForTexture(view_.visitKit.empty() ? std::string_view("Textures/player_Vang_texture") : view_.visitKit);
@@ -284,9 +282,7 @@ void Renderer::buildPlayers() {
   for (const PlayerView& p : view_.players) {
     const KitScheme& kit = p.role == Role::Home ? home : p.role == Role::Away ? away : p.role == Role::HomeKeeper ? keeperHome : keeperAway;
     anim::Pose pose{};
-#ifdef ELEVEN_HAVE_ANIM
     if (auto* a = p.object->getComponent<anim::Animation>()) pose = a->pose();
-#endif
     // The rig is sized by the object's height scale alone and stays rigid: the match scales
     // only y (height / 85), and a sheared limb would stretch as it swings.
     const core::Transform& t = p.object->transform();
@@ -347,6 +343,7 @@ void Renderer::buildDecals() {
 
 void Renderer::buildNets() {
   nets_.clear();
+  if (!view_.pitch) return;
   const Atlas::Region& w = atlas_->white();
   std::uint32_t col = packColor(Vec4(0.95f, 0.95f, 0.95f, 0.6f));
   auto add = [&](Vec3 p) { nets_.push_back({p, w.u0, w.v0, col}); };
@@ -375,8 +372,8 @@ void Renderer::buildNets() {
 
 void Renderer::sprite(std::vector<SpriteVertex>& out, float x, float y, float w, float h, const Atlas::Region& r,
                       std::uint32_t color, float fill) {
-  fill = std::clamp(fill, 0.0f, 1.0f);
-  if (fill <= 0 || w <= 0 || h <= 0) return;
+  if (!(fill > 0) || !(w > 0) || !(h > 0)) return;  // also refuses NaN from a careless caller
+  fill = std::min(fill, 1.0f);
   float x1 = x + w * fill, u1 = r.u0 + (r.u1 - r.u0) * fill;
   SpriteVertex a{{x, y, 0}, r.u0, r.v1, color}, b{{x1, y, 0}, u1, r.v1, color}, c{{x1, y + h, 0}, u1, r.v0, color},
       d{{x, y + h, 0}, r.u0, r.v0, color};
@@ -386,6 +383,8 @@ void Renderer::sprite(std::vector<SpriteVertex>& out, float x, float y, float w,
 
 void Renderer::text(std::vector<SpriteVertex>& out, const std::string& s, float x, float y, float w, float h, float px,
                     int align, std::uint32_t color) {
+  if (!(px >= 1.0f)) return;
+  px = std::min(px, 400.0f);
   int lines = 1 + int(std::count(s.begin(), s.end(), '\n'));
   float lineH = atlas_->lineHeight(px);
   float baseline = y + h * 0.5f + float(lines - 1) * lineH * 0.5f - 0.36f * px;
@@ -419,6 +418,9 @@ void Renderer::text(std::vector<SpriteVertex>& out, const std::string& s, float 
 
 void Renderer::buildUi(const core::Screen& screen) {
   ui_.clear();
+  // Screen tints come first in the batch: over the world, under the interface.
+  for (const Vec4& t : view_.tints)
+    sprite(ui_, 0, 0, float(screen.width), float(screen.height), atlas_->white(), packColor(t));
   for (const UiItem& it : view_.ui) {
     ui::RectPlacement::Rect r = it.rect->screenRect(screen);
     if (it.image) {
@@ -473,15 +475,16 @@ void Renderer::draw(const core::Scene* scene, const core::Screen& screen) {
     glUniformMatrix4fv(litViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
     Vec3 light = glm::normalize(Vec3(-0.35f, -1.0f, 0.25f));
     glUniform3fv(litLight_, 1, glm::value_ptr(light));
-    drawInstanced(pitch_, one_);
+    if (view_.pitch) drawInstanced(pitch_, one_);
     buildPlayers();
     drawInstanced(cube_, boxes_);
     drawInstanced(sphere_, spheres_);
     if (view_.ball) {
       const core::Transform& t = view_.ball->transform();
       Vec3 s = t.lossyScale();
-      // A unit-sized ball object is drawn at football size; a scaled one keeps its scale.
-      float radius = std::fabs(s.x - 1.0f) < 1e-3f ? 0.12f : 0.5f * s.x;
+      // A unit-sized ball object is drawn a little over football size (0.11), so it reads at
+      // match-camera distance on a phone; a scaled one keeps its scale.
+      float radius = std::fabs(s.x - 1.0f) < 1e-3f ? 0.14f : 0.5f * s.x;
       one_[0].model = glm::translate(Mat4(1), t.position()) * glm::mat4_cast(t.rotation()) * glm::scale(Mat4(1), Vec3(radius));
       drawInstanced(ball_, one_);
       one_[0].model = Mat4(1);

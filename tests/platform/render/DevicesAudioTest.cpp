@@ -93,7 +93,7 @@ TEST(Sound, SynthesisedSoundsAreAudibleAndBounded) {
       peak = std::max(peak, std::fabs(x));
       energy += x * x;
     }
-    EXPECT_GT(peak, 0.1f);
+    EXPECT_GT(peak, 0.9f);
     EXPECT_LE(peak, 1.0f);
     EXPECT_GT(std::sqrt(energy / float(v.size())), 0.01f);
     EXPECT_EQ(synthesise(s, 48000), v);  // the same every run

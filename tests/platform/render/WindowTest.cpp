@@ -16,6 +16,9 @@
 #include "platform/core/Scene.h"
 #include "platform/ui/Elements.h"
 #include "platform/ui/Gui.h"
+#ifdef ELEVEN_HAVE_GAME
+#include "menus/ScreenFadeControl.h"
+#endif
 
 using platform::core::Engine;
 using platform::core::Scene;
@@ -240,11 +243,107 @@ TEST_F(Window, OverlayDrawsBarsAndLabelsAndTheScreenFollowsTheWindow) {
   EXPECT_EQ(rec->pauses, (std::vector<bool>{true, false}));
 }
 
-TEST_F(Window, AnEmptySceneStillPresents) {
+class Careless : public platform::core::Behaviour {
+ public:
+  std::string typed;
+  bool clicked = false;
+  void onGui(platform::ui::Gui& gui) override {
+    // Opens and never closes, as a faulty screen might: the frame must still end cleanly.
+    gui.beginArea({20, 20, 300, 200});
+    gui.beginScrollView("list", {0, 0, 280, 150});
+    gui.label("Đội tuyển Việt Nam");
+    clicked = clicked || gui.button("Play");
+    typed = gui.textField("room", "abcdefghij", 4);
+    gui.space(4);
+  }
+};
+
+TEST_F(Window, ImmediateModeCallsAreSafeWhenUnbalancedOrLong) {
+  Careless* c = nullptr;
+  engine.registerScene("careless", [&](Scene& s) { c = &s.createObject("c").addComponent<Careless>(); });
+  ASSERT_TRUE(engine.loadSceneNow("careless"));
+  run(3);
+  EXPECT_FALSE(c->clicked);
+  EXPECT_EQ(c->typed, "abcd");  // never longer than the field allows
+}
+
+TEST_F(Window, ResizingKeepsTheScreenAndThePictureInStep) {
   engine.registerScene("empty", [](Scene&) {});
   ASSERT_TRUE(engine.loadSceneNow("empty"));
+  SDL_SetWindowSize(window().window(), 800, 450);
+  Picture pic = run(2);
+  EXPECT_EQ(engine.screen().width, 800);
+  EXPECT_EQ(engine.screen().height, 450);
+  EXPECT_EQ(pic.w, 800);
+  SDL_SetWindowSize(window().window(), 960, 540);
+  run(1);
+  EXPECT_EQ(engine.screen().width, 960);
+}
+
+#ifdef ELEVEN_HAVE_GAME
+TEST_F(Window, ScreenFadeTintsTheWorldUnderTheInterface) {
+  engine.registerScene("fade", [](Scene& s) {
+    auto& c = s.createObject("Main Camera");
+    c.setTag("MainCamera");
+    c.addComponent<platform::core::Camera>().clearColor = Vec4(0, 0, 0, 1);
+    auto& fade = s.material("Fade");
+    fade.color = Vec4(1, 0, 0, 0.5f);
+    c.addComponent<menus::ScreenFadeControl>().fadeMaterial = &fade;
+    auto& label = s.createObject("Label");
+    auto& r = label.addComponent<platform::ui::RectPlacement>();
+    r.size = {300, 80};
+    label.addComponent<platform::ui::Text>().text = "PAUSE";
+    label.getComponent<platform::ui::Text>()->fontSize = 60;
+  });
+  ASSERT_TRUE(engine.loadSceneNow("fade"));
+  Picture pic = run(2);
+  const std::uint8_t* corner = pic.at(10, 10);
+  EXPECT_NEAR(corner[0], 128, 6);
+  EXPECT_LT(corner[1], 10);
+  EXPECT_GT(pic.count(pic.w / 2 - 150, pic.h / 2 - 40, pic.w / 2 + 150, pic.h / 2 + 40, white), 100);
+  engine.scene()->material("Fade").color.a = 0;  // a clear fade draws nothing
+  Picture clear = run(1);
+  EXPECT_LT(clear.at(10, 10)[0], 10);
+}
+#endif
+
+TEST_F(Window, F11TogglesFullscreen) {
+  engine.registerScene("empty", [](Scene&) {});
+  ASSERT_TRUE(engine.loadSceneNow("empty"));
+  auto f11 = [&] {
+    SDL_Event k{};
+    k.type = SDL_KEYDOWN;
+    k.key.windowID = SDL_GetWindowID(window().window());
+    k.key.state = SDL_PRESSED;
+    k.key.keysym.scancode = SDL_SCANCODE_F11;
+    SDL_PushEvent(&k);
+    k.type = SDL_KEYUP;
+    k.key.state = SDL_RELEASED;
+    SDL_PushEvent(&k);
+    window().frame(engine);
+  };
+  auto full = [&] { return (SDL_GetWindowFlags(window().window()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; };
+  ASSERT_FALSE(full());
+  f11();
+  EXPECT_TRUE(full());
+  f11();
+  EXPECT_FALSE(full());
+  SDL_SetWindowSize(window().window(), 960, 540);
+  window().frame(engine);
+}
+
+TEST_F(Window, ScreensWithoutAMatchDrawNoPitch) {
+  engine.registerScene("menu", [](Scene& s) {
+    auto& c = s.createObject("Main Camera");
+    c.setTag("MainCamera");
+    c.addComponent<platform::core::Camera>().clearColor = Vec4(0.1f, 0.1f, 0.3f, 1);
+    c.transform().setPosition(Vec3(0, 1, -10));
+  });
+  ASSERT_TRUE(engine.loadSceneNow("menu"));
   Picture pic = run(2);
   EXPECT_EQ(pic.w, 960);
+  EXPECT_EQ(pic.count(0, 0, pic.w, pic.h, grass), 0);
+  EXPECT_EQ(window().renderer().stats().drawCalls, 0);
   window().emptyFrame();
 }
 
