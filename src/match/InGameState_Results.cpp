@@ -11,18 +11,12 @@
 
 namespace match {
 
-namespace {
-// The list being updated by calculateDataAfterRound: a whole round is applied in memory and
-// written once, so that a failure part-way never leaves half a round recorded.
-thread_local std::vector<league::team>* workingList = nullptr;
-}  // namespace
-
 void InGameState_Script::updateMatchData(league::team& home, league::team& away) {
   const league::SimulatedResult r = league::simulateFixture(home.home, away.away, random());
   const std::string homeName = home.name, awayName = away.name;
-  if (workingList) {
-    league::Ranking::applyScore(*workingList, homeName, r.homeGoals, r.awayGoals, r.homePoints);
-    league::Ranking::applyScore(*workingList, awayName, r.awayGoals, r.homeGoals, r.awayPoints);
+  if (working_) {
+    league::Ranking::applyScore(*working_, homeName, r.homeGoals, r.awayGoals, r.homePoints);
+    league::Ranking::applyScore(*working_, awayName, r.awayGoals, r.homeGoals, r.awayPoints);
   } else {
     league::Ranking ranking;
     ranking.addNewScore(homeName, r.homeGoals, r.awayGoals, r.homePoints);
@@ -63,18 +57,20 @@ void InGameState_Script::calculateDataAfterRound() {
       league::team& a1 = at(round->first.away);
       league::team& h2 = at(round->second.home);
       league::team& a2 = at(round->second.away);
-      workingList = &list;
+      // Applied in memory and written once: a failure part-way never leaves half a round
+      // recorded.
+      working_ = &list;
       league::Ranking::applyScore(list, std::string(kUserNation), gf, ga, vnPoints);
       league::Ranking::applyScore(list, opponent, ga, gf, opPoints);
       updateMatchData(h1, a1);
       updateMatchData(h2, a2);
-      workingList = nullptr;
+      working_ = nullptr;
       ranking.writeData(list);
     }
     store_->setInt(league::keys::Round, r + 1);
     platform::os::log("round: " + std::to_string(r));
   } catch (const std::exception& e) {
-    workingList = nullptr;
+    working_ = nullptr;
     platform::os::log(std::string("calculateDataAfterRound: ") + e.what() + "; nothing recorded");
   }
 }

@@ -175,6 +175,9 @@ class InGameState_Script : public platform::core::Behaviour {
   std::vector<players::Player_Script*> oponentScripts_;
   players::GoalKeeper_Script* keeperScript_ = nullptr;
   players::GoalKeeper_Script* keeperOponentScript_ = nullptr;
+  // The standings being updated by calculateDataAfterRound: the whole round is applied in
+  // memory and written once.
+  std::vector<league::team>* working_ = nullptr;
   bool resultsRecorded_ = false;
   bool sceneRequested_ = false;
 };

@@ -1,7 +1,6 @@
 #include "menus/Admob.h"
 
 #include "league/SettingsKeys.h"
-#include "menus/AdmobInGame.h"
 #include "platform/core/Engine.h"
 #include "platform/storage/KeyValueStore.h"
 
@@ -29,24 +28,6 @@ void Admob::Close() {
   bannerView->hide();
   bannerView->destroy();
   bannerView.reset();
-}
-
-void AdmobInGame::RequestInterstitial() {
-  auto& e = scene().engine();
-  ++requests;
-  auto* c = client(e);
-  if (!c) return;
-  Interstitial = c->createInterstitial(
-      unitId(e, league::keys::AdInterstitialUnitId, league::keys::kDefaultInterstitialUnitId));
-  if (Interstitial) Interstitial->loadAd(platform::ads::AdRequest{});
-}
-
-bool AdmobInGame::isLoaded() const { return Interstitial && Interstitial->isLoaded(); }
-
-void AdmobInGame::FullBanner() {
-  if (!isLoaded()) return;
-  ++shows;
-  Interstitial->show();
 }
 
 }  // namespace menus

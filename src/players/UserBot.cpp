@@ -263,6 +263,8 @@ void UserBot::playOpen(float dt) {
     if (charging_) {
       steer(toGoal, 1.0f);
       chargeLeft_ -= dt;
+      // pressed: strike now with what the bar has
+      if (opponentClose(*me, 3.0f, false)) chargeLeft_ = 0.0f;
       if (chargeLeft_ <= 0.0f) {
         charging_ = false;
         s.pressiPhoneShootButton = false;
@@ -270,23 +272,37 @@ void UserBot::playOpen(float dt) {
       }
       return;
     }
-    if (D < shootingRange && facing < 20.0f) {
+    if (D < shootingRange && facing < 25.0f) {
       charging_ = true;
       chargeLeft_ = random().range(shotChargeMin, shotChargeMax);
       s.pressiPhoneShootButton = true;
       steer(toGoal, 1.0f);
       return;
     }
-    if (passCooldown_ <= 0.0f && opponentClose(*me, 4.0f, true)) {
-      tap(s.pressiPhonePassButton);
-      passCooldown_ = 1.5f;
-    } else if (passCooldown_ <= 0.0f && D > 45.0f && random().range(0, 200) == 0) {
-      tap(s.pressiPhoneLongPassButton);
-      passCooldown_ = 2.0f;
+    // a chaser closing in: release the ball before he arrives
+    const Vec3 f = flat(me->transform().forward());
+    float nearest2 = 1e30f;
+    Vec3 away(0.0f);
+    for (auto* o : cpus_) {
+      Vec3 d = flat(o->transform().position() - my);
+      float d2 = flatLen2(d);
+      if (d2 < nearest2) {
+        nearest2 = d2;
+        away = -d;
+      }
     }
-    // dribble towards goal, weaving a little so the run does not lock onto one line
-    Vec3 aim = goal + Vec3(std::sin(weave_) * 8.0f, 0.0f, 0.0f);
-    steer(flat(aim - my), 1.0f);
+    if (passCooldown_ <= 0.0f && nearest2 < 3.5f * 3.5f) {
+      if (D > 40.0f && random().range(0, 3) == 0)
+        tap(s.pressiPhoneLongPassButton);
+      else
+        tap(s.pressiPhonePassButton);
+      passCooldown_ = 1.2f;
+    }
+    // dribble towards goal, weaving a little and leaning away from the nearest opponent
+    Vec3 aim = flatNorm(flat(goal + Vec3(std::sin(weave_) * 6.0f, 0.0f, 0.0f) - my));
+    if (nearest2 < 8.0f * 8.0f && D > 12.0f) aim = flatNorm(aim + flatNorm(away) * 0.6f);
+    (void)f;
+    steer(aim, 1.0f);
     return;
   }
 

@@ -63,8 +63,8 @@ TEST(ShootOut, DecisionRules) {
       {13, 7, 6, InGameState::PENALTY},      // never in the middle of a pair
       {14, 7, 6, InGameState::PENALTY_END},
   };
+  Game g;
   for (const auto& c : cases) {
-    Game g;
     Fixture fx = testutil::loadFixture(g, 2);
     fx.game->penaltyTurns = c.turns;
     fx.game->score_player = c.player;
