@@ -35,6 +35,7 @@ double threadCpuSeconds() {
 constexpr double kMinStepSeconds = 0.0005;
 constexpr double kTimerServiceSeconds = 0.005;
 constexpr double kHandshakeSeconds = 0.5;
+constexpr enet_uint32 kPingIntervalMs = 2000;
 
 bool isGraceful(DisconnectReason reason) {
   return reason != DisconnectReason::ProtocolError && reason != DisconnectReason::RateLimited &&
@@ -175,6 +176,9 @@ void EnetServer::handleEvent(std::size_t hi, ENetEvent& event, double t) {
       // Records are small and periodic: ENet's loss-avoidance throttle would only drop them
       // when loopback or LAN jitter looks like congestion.
       enet_peer_throttle_configure(event.peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, 0, 0);
+      // Keep-alive pings of idle peers: every 2 s instead of ENet's 0.5 s is plenty against a
+      // timeout of several seconds, and quarters the idle traffic of a full server.
+      enet_peer_ping_interval(event.peer, kPingIntervalMs);
       core_->onConnect(id, event.peer->address.host, static_cast<int>(hi), t);
       break;
     case ENET_EVENT_TYPE_RECEIVE:

@@ -109,7 +109,7 @@ void RoomServer::handle(ConnId id, Connection& c, const ClientMessage& m,
       out_.clear();
       Writer w(out_);
       encode(w, TimeReply{m.time.clientTime, now});
-      sendTo(id);
+      sendTo(id, Channel::Unreliable);
       return;
     }
     case MsgType::JoinLobby: joinLobby(id, c, now); return;

@@ -1,6 +1,7 @@
 // Load benchmark of the room service: N rooms of two clients on loopback, each room streaming
 // 22 objects at 10 records a second and exchanging remote calls, against an in-process server.
-//   bench-netservice [--rooms N] [--seconds S] [--threads T] [--calls C]
+//   bench-netservice [--rooms N] [--seconds S] [--threads T] [--calls C] [--records R]
+// (C remote calls per client per second, R records per object per second; 0 for none)
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -40,6 +41,7 @@ struct Options {
   double seconds = 3.0;
   int threads = 2;
   double callsPerSecond = 4.0;  // per client
+  double recordsPerSecond = 10.0;  // per object
 };
 
 struct Member {
@@ -56,12 +58,16 @@ struct Worker {
   std::uint64_t bytes = 0;
   int failures = 0;
   int ready = 0;
+  int lost[16] = {};  // connections lost, by reason
 };
 
 void drain(Member& m, Worker& w, bool measuring) {
   m.client->service();
   Event e;
   while (m.client->poll(e)) {
+    if (e.type == EventType::Disconnected || e.type == EventType::ConnectFailed) {
+      ++w.lost[static_cast<int>(e.reason) % 16];
+    }
     if (!measuring) continue;
     if (e.type == EventType::RpcReceived && e.args.size() == 2) {
       w.callLatency.push_back(steady() - std::get<double>(e.args[1]));
@@ -74,7 +80,7 @@ void drain(Member& m, Worker& w, bool measuring) {
 }
 
 // Connects, pairs up and creates the objects; bounded by `deadline`.
-void setUp(Worker& w, int firstRoom, std::uint16_t port, double deadline) {
+void setUp(Worker& w, int firstRoom, double deadline) {
   // Connect in waves, as users arrive in practice, retrying the few that fail.
   std::size_t next = 0;
   while (steady() < deadline) {
@@ -111,7 +117,6 @@ void setUp(Worker& w, int firstRoom, std::uint16_t port, double deadline) {
     if (done) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  (void)port;
   for (auto& m : w.members) {
     if (!m.client->inRoom()) continue;
     for (int k = 0; k < kObjectsPerClient; ++k) {
@@ -128,7 +133,6 @@ void play(Worker& w, const Options& o, double start, double measureFrom, double 
     w.members[i].nextRecord = start + 0.1 * static_cast<double>((i * 37) % 100) / 100.0;
     w.members[i].nextCall = start + 0.25 * static_cast<double>((i * 53) % 100) / 100.0;
   }
-  std::uint32_t frame = 0;
   while (steady() < end) {
     const double now = steady();
     if (!measuring && now >= measureFrom) {
@@ -138,8 +142,8 @@ void play(Worker& w, const Options& o, double start, double measureFrom, double 
     for (auto& m : w.members) {
       drain(m, w, measuring);
       if (!m.client->inRoom()) continue;
-      if (now >= m.nextRecord) {
-        m.nextRecord = std::max(m.nextRecord + 0.1, now);
+      if (o.recordsPerSecond > 0 && now >= m.nextRecord) {
+        m.nextRecord = std::max(m.nextRecord + 1.0 / o.recordsPerSecond, now);
         const float t = static_cast<float>(now - start);
         for (std::int32_t id : m.objects) {
           m.client->writeRecord(id, {Value(glm::vec3(std::sin(t + id), 0.0f, std::cos(t))),
@@ -147,13 +151,12 @@ void play(Worker& w, const Options& o, double start, double measureFrom, double 
         }
         m.client->flushRecords();
       }
-      if (now >= m.nextCall) {
+      if (o.callsPerSecond > 0 && now >= m.nextCall) {
         m.nextCall = now + 1.0 / o.callsPerSecond;
         m.client->rpc(m.objects.empty() ? 1 : m.objects[0], RpcTarget::Others, "transOwner",
                       {Value(std::string("Player7")), Value(steady())});
       }
     }
-    ++frame;
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
   std::uint64_t bytesAtEnd = 0;
@@ -177,10 +180,11 @@ bool parse(int argc, char** argv, Options& o) {
     else if (a == "--seconds") o.seconds = std::atof(v);
     else if (a == "--threads") o.threads = std::atoi(v);
     else if (a == "--calls") o.callsPerSecond = std::atof(v);
+    else if (a == "--records") o.recordsPerSecond = std::atof(v);
     else return false;
   }
   return o.rooms >= 1 && o.rooms <= 20'000 && o.seconds > 0 && o.seconds <= 600 && o.threads >= 1 &&
-         o.threads <= 64 && o.callsPerSecond > 0;
+         o.threads <= 64 && o.callsPerSecond >= 0 && o.recordsPerSecond >= 0;
 }
 
 }  // namespace
@@ -188,7 +192,8 @@ bool parse(int argc, char** argv, Options& o) {
 int main(int argc, char** argv) {
   Options o;
   if (!parse(argc, argv, o)) {
-    std::fprintf(stderr, "usage: bench-netservice [--rooms N] [--seconds S] [--threads T] [--calls C]\n");
+    std::fprintf(stderr,
+                 "usage: bench-netservice [--rooms N] [--seconds S] [--threads T] [--calls C] [--records R]\n");
     return 2;
   }
   spdlog::set_level(spdlog::level::warn);
@@ -242,7 +247,7 @@ int main(int argc, char** argv) {
   {
     std::vector<std::thread> pool;
     for (std::size_t t = 0; t < workers.size(); ++t) {
-      pool.emplace_back([&, t] { setUp(workers[t], firstRoom[t], srv->port(), setupDeadline); });
+      pool.emplace_back([&, t] { setUp(workers[t], firstRoom[t], setupDeadline); });
     }
     for (auto& th : pool) th.join();
   }
@@ -296,6 +301,16 @@ int main(int argc, char** argv) {
   std::printf("  remote calls relayed         %zu, latency median %.3f ms, p99 %.3f ms\n", calls.size(),
               percentile(calls, 0.5) * 1e3, percentile(calls, 0.99) * 1e3);
   std::printf("  disconnects during the run   %d\n", failures);
+  int lost[16] = {};
+  for (auto& w : workers)
+    for (int i = 0; i < 16; ++i) lost[i] += w.lost[i];
+  for (int i = 0; i < 16; ++i) {
+    if (lost[i] > 0) {
+      std::printf("  connections lost (%s)  %d\n",
+                  platform::net::protocol::toString(static_cast<platform::net::protocol::DisconnectReason>(i)),
+                  lost[i]);
+    }
+  }
   std::printf("  (latency: sender's write to receiver's poll on loopback, client polling included)\n");
   return 0;
 }

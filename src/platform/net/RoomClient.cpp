@@ -47,6 +47,8 @@ bool finiteQuat(const glm::quat& q) {
 
 constexpr int kMaxRedirects = 3;
 constexpr double kTimeSyncInterval = 1.0;
+constexpr double kTimeSyncSlowInterval = 10.0;
+constexpr int kSettlingSamples = 20;
 constexpr int kTimeSyncBurst = 6;
 constexpr double kRttAgingPerSecond = 0.0005;  // lets a newer sample replace an old best one
 
@@ -220,7 +222,7 @@ void RoomClient::sendTimeRequest() {
   out_.clear();
   Writer w(out_);
   encode(w, TimeRequest{localTime()});
-  sendOut();
+  sendOut(Channel::Unreliable);  // a lost sample needs no resend; the next one comes anyway
   lastTimeRequest_ = localTime();
 }
 
@@ -236,6 +238,7 @@ void RoomClient::service() {
         // No loss-avoidance throttle: it drops periodic records whenever jitter looks like
         // congestion.
         enet_peer_throttle_configure(event.peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, 0, 0);
+        enet_peer_ping_interval(event.peer, std::min<enet_uint32>(2000, static_cast<enet_uint32>(settings_.peerTimeoutMs / 4)));
         out_.clear();
         Writer w(out_);
         Hello hello;
@@ -268,7 +271,9 @@ void RoomClient::service() {
     handleDisconnect(DisconnectReason::Timeout);
   }
   if (state_ == ClientState::Connected) {
-    if (burstLeft_ > 0 || now - lastTimeRequest_ >= kTimeSyncInterval) {
+    // Quick samples while the estimate settles, then rarely: clocks drift by parts per million.
+    const double interval = timeSamples_ < kSettlingSamples ? kTimeSyncInterval : kTimeSyncSlowInterval;
+    if (burstLeft_ > 0 || now - lastTimeRequest_ >= interval) {
       if (burstLeft_ > 0) --burstLeft_;
       sendTimeRequest();
     }
@@ -291,47 +296,38 @@ bool RoomClient::poll(Event& out) {
 }
 
 void RoomClient::handleMessage(std::span<const std::uint8_t> bytes) {
-  if (bytes.empty() || bytes.size() > kMaxServerMessageSize) return;
-  Reader r(bytes);
-  std::uint8_t t = 0;
-  r.u8(t);
-  const auto type = static_cast<MsgType>(t);
-  bool ok = true;
-  auto failed = [&] {
-    spdlog::warn("room client: malformed message of type {} from the server", t);
+  ServerMessage& m = incoming_;
+  if (!decodeServerMessage(bytes, m)) {
+    spdlog::warn("room client: malformed message from the server ({} bytes), disconnecting",
+                 bytes.size());
     if (peer_) enet_peer_disconnect(peer_, static_cast<enet_uint32>(DisconnectReason::ProtocolError));
     peer_ = nullptr;
     handleDisconnect(DisconnectReason::ProtocolError);
-  };
+    return;
+  }
 
-  switch (type) {
-    case MsgType::Welcome: {
-      Welcome m;
-      if (!(decodeBody(r, m) && r.atEnd())) return failed();
+  switch (m.type) {
+    case MsgType::Welcome:
       if (state_ != ClientState::Connecting) return;
       welcomed_ = true;
       state_ = ClientState::Connected;
       burstLeft_ = kTimeSyncBurst;
       lastSerialization_ = localTime();
-      if (timeSamples_ == 0) timeOffset_ = m.serverTime - localTime();  // rough until synced
+      if (timeSamples_ == 0) timeOffset_ = m.welcome.serverTime - localTime();  // rough until synced
       push(makeEvent(EventType::ConnectedToServer));
       if (autoJoinLobby_) joinLobby();
       return;
-    }
-    case MsgType::Redirect: {
-      Redirect m;
-      if (!(decodeBody(r, m) && r.atEnd())) return failed();
+
+    case MsgType::Redirect:
       if (state_ != ClientState::Connecting || ++redirects_ > kMaxRedirects) return;
       if (peer_) enet_peer_disconnect_now(peer_, static_cast<enet_uint32>(DisconnectReason::Redirect));
       peer_ = nullptr;
-      if (!openPeer(m.port)) handleDisconnect(DisconnectReason::Redirect);
+      if (!openPeer(m.redirect.port)) handleDisconnect(DisconnectReason::Redirect);
       return;
-    }
+
     case MsgType::TimeReply: {
-      TimeReply m;
-      if (!(decodeBody(r, m) && r.atEnd())) return failed();
       const double now = localTime();
-      const double rtt = now - m.clientTime;
+      const double rtt = now - m.timeReply.clientTime;
       if (rtt < 0 || rtt > 10) return;
       // The sample with the shortest round trip bounds the error best; older bests age so
       // that clock drift is followed.
@@ -339,182 +335,152 @@ void RoomClient::handleMessage(std::span<const std::uint8_t> bytes) {
       sampleWindowStart_ = now;
       if (timeSamples_ == 0 || rtt <= bestRtt_) {
         bestRtt_ = rtt;
-        timeOffset_ = m.serverTime - (m.clientTime + rtt / 2);
+        timeOffset_ = m.timeReply.serverTime - (m.timeReply.clientTime + rtt / 2);
       }
       ++timeSamples_;
       return;
     }
+
     case MsgType::JoinedLobby:
-      if (!r.atEnd()) return failed();
       inLobby_ = true;
       push(makeEvent(EventType::JoinedLobby));
       return;
+
     case MsgType::LeftLobby:
-      if (!r.atEnd()) return failed();
       inLobby_ = false;
       push(makeEvent(EventType::LeftLobby));
       return;
-    case MsgType::RoomList: {
-      std::vector<RoomEntry> entries;
-      if (!(decodeRoomList(r, entries) && r.atEnd())) return failed();
+
+    case MsgType::RoomList:
       roomList_.clear();
-      for (const auto& e : entries) {
+      for (const auto& e : m.rooms) {
         roomList_.push_back(RoomInfo{std::string(e.name), e.players, e.maxPlayers, e.open});
       }
       push(makeEvent(EventType::RoomListUpdated));
       return;
-    }
+
     case MsgType::JoinedRoom: {
-      JoinedRoom m;
-      std::vector<UserEntry> users;
-      if (!(decodeBody(r, m) && r.atEnd() && decodeUsers(m.users, m.userCount, users))) return failed();
+      const JoinedRoom& j = m.joinedRoom;
       resetRoom();
       inLobby_ = false;
       inRoom_ = true;
-      roomName_.assign(m.name);
-      roomMaxPlayers_ = m.maxPlayers;
-      localActor_ = m.localActor;
-      masterActor_ = m.master;
-      roomScene_.assign(m.scene);
-      for (const auto& u : users) users_.push_back(User{u.actor, std::string(u.name)});
+      roomName_.assign(j.name);
+      roomMaxPlayers_ = j.maxPlayers;
+      localActor_ = j.localActor;
+      masterActor_ = j.master;
+      roomScene_.assign(j.scene);
+      for (const auto& u : m.users) users_.push_back(User{u.actor, std::string(u.name)});
       lastSerialization_ = localTime();
-      if (m.created) push(makeEvent(EventType::CreatedRoom, 0, roomName_));
+      if (j.created) push(makeEvent(EventType::CreatedRoom, 0, roomName_));
       push(makeEvent(EventType::JoinedRoom, localActor_, roomName_));
       if (autoSceneSync_ && !roomScene_.empty()) {
         push(makeEvent(EventType::SceneLoadRequested, 0, roomScene_));
       }
       return;
     }
+
     case MsgType::OperationFailed: {
-      OperationFailed m;
-      if (!(decodeBody(r, m) && r.atEnd())) return failed();
-      Event e;
-      e.failedOp = m.op;
-      e.error = m.code;
-      e.text.assign(m.message);
-      switch (m.op) {
+      Event e = makeEvent(EventType::OperationFailed, 0, std::string(m.failed.message));
+      e.failedOp = m.failed.op;
+      e.error = m.failed.code;
+      switch (m.failed.op) {
         case MsgType::CreateRoom: e.type = EventType::CreateRoomFailed; roomRequestPending_ = false; break;
         case MsgType::JoinRoom: e.type = EventType::JoinRoomFailed; roomRequestPending_ = false; break;
         case MsgType::JoinRandom: e.type = EventType::JoinRandomFailed; roomRequestPending_ = false; break;
-        default: e.type = EventType::OperationFailed; break;
+        default: break;
       }
       push(std::move(e));
       return;
     }
+
     case MsgType::LeftRoom:
-      if (!r.atEnd()) return failed();
       resetRoom();
       push(makeEvent(EventType::LeftRoom));
       if (autoJoinLobby_ || lobbyWanted_) joinLobby();
       return;
-    case MsgType::UserEntered: {
-      UserEntered m;
-      if (!(decodeBody(r, m) && r.atEnd())) return failed();
+
+    case MsgType::UserEntered:
       if (!inRoom_) return;
-      users_.push_back(User{m.actor, std::string(m.name)});
-      push(makeEvent(EventType::UserEntered, m.actor, std::string(m.name)));
+      users_.push_back(User{m.userEntered.actor, std::string(m.userEntered.name)});
+      push(makeEvent(EventType::UserEntered, m.userEntered.actor, std::string(m.userEntered.name)));
       return;
-    }
-    case MsgType::UserLeft: {
-      ActorOnly m;
-      if (!(decodeBody(r, m) && r.atEnd())) return failed();
+
+    case MsgType::UserLeft:
       if (!inRoom_) return;
-      std::erase_if(users_, [&](const User& u) { return u.actor == m.actor; });
-      push(makeEvent(EventType::UserLeft, m.actor));
+      std::erase_if(users_, [&](const User& u) { return u.actor == m.actor.actor; });
+      push(makeEvent(EventType::UserLeft, m.actor.actor));
       return;
-    }
-    case MsgType::MasterSwitched: {
-      ActorOnly m;
-      if (!(decodeBody(r, m) && r.atEnd())) return failed();
+
+    case MsgType::MasterSwitched:
       if (!inRoom_) return;
-      masterActor_ = m.actor;
-      push(makeEvent(EventType::MasterSwitched, m.actor));
+      masterActor_ = m.actor.actor;
+      push(makeEvent(EventType::MasterSwitched, m.actor.actor));
       return;
-    }
-    case MsgType::SceneLoad: {
-      std::string_view scene;
-      if (!(r.text(scene, kMaxNameLength) && r.atEnd())) return failed();
+
+    case MsgType::SceneLoad:
       if (!inRoom_) return;
-      roomScene_.assign(scene);
+      roomScene_.assign(m.scene);
       if (autoSceneSync_) push(makeEvent(EventType::SceneLoadRequested, 0, roomScene_));
       return;
-    }
+
     case MsgType::Instantiated: {
-      std::int32_t sender = 0;
-      Instantiate m;
-      if (!(r.i32(sender) && decodeBody(r, m) && r.atEnd())) return failed();
       if (!inRoom_) return;
-      Event e;
-      e.type = EventType::ObjectInstantiated;
-      e.actor = sender;
-      e.objectId = m.id;
-      e.text.assign(m.templateName);
-      e.position = m.position;
-      e.rotation = m.rotation;
-      e.group = m.group;
+      Event e = makeEvent(EventType::ObjectInstantiated, m.sender, std::string(m.instantiate.templateName));
+      e.objectId = m.instantiate.id;
+      e.position = m.instantiate.position;
+      e.rotation = m.instantiate.rotation;
+      e.group = m.instantiate.group;
       push(std::move(e));
       return;
     }
+
     case MsgType::RpcRelay: {
-      std::int32_t sender = 0;
-      Rpc m;
-      if (!(r.i32(sender) && decodeBody(r, m) && r.atEnd())) return failed();
       if (!inRoom_) return;
-      Event e;
-      e.type = EventType::RpcReceived;
-      e.actor = sender;
-      e.objectId = m.objectId;
-      e.target = m.target;
-      e.text.assign(m.name);
-      Reader args(m.args);
-      e.args.resize(m.argCount);
-      for (auto& v : e.args) ok = ok && args.value(v);
-      if (!ok) return failed();
+      Event e = makeEvent(EventType::RpcReceived, m.sender, std::string(m.rpc.name));
+      e.objectId = m.rpc.objectId;
+      e.target = m.rpc.target;
+      Reader args(m.rpc.args);  // already checked by the decoder
+      e.args.resize(m.rpc.argCount);
+      for (auto& v : e.args) args.value(v);
       push(std::move(e));
       return;
     }
+
     case MsgType::StreamRelay: {
-      std::int32_t sender = 0;
-      StreamBatch m;
-      if (!(r.i32(sender) && decodeBody(r, m) && r.atEnd())) return failed();
       if (!inRoom_) return;
-      Reader rec(m.records);
-      for (std::size_t i = 0; i < m.recordCount; ++i) {
-        Event e;
-        e.type = EventType::StreamRecord;
-        e.actor = sender;
-        e.time = m.time;
+      Reader rec(m.stream.records);  // already checked by the decoder
+      for (std::size_t i = 0; i < m.stream.recordCount; ++i) {
+        Event e = makeEvent(EventType::StreamRecord, m.sender);
+        e.time = m.stream.time;
         std::uint8_t count = 0;
-        ok = rec.i32(e.objectId) && rec.u8(count);
+        rec.i32(e.objectId);
+        rec.u8(count);
         e.args.resize(count);
-        for (auto& v : e.args) ok = ok && rec.value(v);
-        if (!ok) return failed();
+        for (auto& v : e.args) rec.value(v);
         push(std::move(e));
       }
       return;
     }
+
     case MsgType::ObjectIdChanged: {
-      std::int32_t sender = 0;
-      TransferObject m;
-      if (!(r.i32(sender) && decodeBody(r, m) && r.atEnd())) return failed();
       if (!inRoom_) return;
-      if (ownerOf(m.id) == localActor_) usedIds_.erase(m.id);
-      if (ownerOf(m.newId) == localActor_) usedIds_.insert(m.newId);
-      Event e = makeEvent(EventType::ObjectIdChanged, sender);
-      e.objectId = m.id;
-      e.newObjectId = m.newId;
+      if (ownerOf(m.transfer.id) == localActor_) usedIds_.erase(m.transfer.id);
+      if (ownerOf(m.transfer.newId) == localActor_) usedIds_.insert(m.transfer.newId);
+      Event e = makeEvent(EventType::ObjectIdChanged, m.sender);
+      e.objectId = m.transfer.id;
+      e.newObjectId = m.transfer.newId;
       push(std::move(e));
       return;
     }
+
     case MsgType::Error: {
-      protocol::Error m;
-      if (!(decodeBody(r, m) && r.atEnd())) return failed();
-      Event e = makeEvent(EventType::OperationFailed, 0, std::string(m.message));
-      e.error = m.code;
+      Event e = makeEvent(EventType::OperationFailed, 0, std::string(m.error.message));
+      e.error = m.error.code;
       push(std::move(e));
       return;
     }
-    default: return failed();
+
+    default: return;
   }
 }
 

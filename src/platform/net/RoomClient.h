@@ -249,6 +249,7 @@ class RoomClient {
 
   double lastSerialization_ = 0;
   bool serializationDue_ = false;
+  protocol::ServerMessage incoming_;  // reused for every message
   std::vector<std::uint8_t> out_;
   std::vector<std::uint8_t> batch_;
   std::size_t batchCountPos_ = 0;

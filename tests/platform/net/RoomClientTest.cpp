@@ -86,44 +86,110 @@ TEST(ServiceFailures, ConnectToNothingFailsWithAnEvent) {
   ::close(fd);
 }
 
-TEST(ServiceFailures, AServerThatGoesSilentIsReportedAsATimeout) {
-  // A bare ENet host that greets the client and then stops answering.
-  ENetAddress address{};
-  enet_address_set_host_ip(&address, "127.0.0.1");
-  address.port = 0;
-  ENetHost* fake = enet_host_create(&address, 1, 2, 0, 0);
-  ASSERT_TRUE(fake);
-  ENetAddress bound{};
-  enet_socket_get_address(fake->socket, &bound);
-
-  ClientSettings s;
-  s.serverPort = bound.port;
-  s.peerTimeoutMs = 800;
-  Peer p{std::make_unique<RoomClient>(s), {}};
-  ASSERT_TRUE(p->connect("2.3"));
-  bool welcomed = false;
-  ASSERT_TRUE(pumpUntil({&p}, [&] {
+// A bare ENet host standing in for the server: it greets the client, then does what a test
+// tells it (send garbage, or fall silent).
+struct FakeServer {
+  ENetHost* host = nullptr;
+  ENetPeer* client = nullptr;
+  std::uint16_t port = 0;
+  FakeServer() {
+    ENetAddress address{};
+    enet_address_set_host_ip(&address, "127.0.0.1");
+    address.port = 0;
+    host = enet_host_create(&address, 1, 2, 0, 0);
+    ENetAddress bound{};
+    if (host) enet_socket_get_address(host->socket, &bound);
+    port = bound.port;
+  }
+  ~FakeServer() {
+    if (host) enet_host_destroy(host);
+  }
+  void send(const std::vector<std::uint8_t>& b) {
+    enet_peer_send(client, 0, enet_packet_create(b.data(), b.size(), ENET_PACKET_FLAG_RELIABLE));
+    enet_host_flush(host);
+  }
+  // Services until the client's greeting came and was answered with a welcome.
+  void pump() {
     ENetEvent e;
-    while (enet_host_service(fake, &e, 0) > 0) {
+    while (enet_host_service(host, &e, 0) > 0) {
       if (e.type == ENET_EVENT_TYPE_RECEIVE) {
         enet_packet_destroy(e.packet);
-        if (!welcomed) {
+        if (!client) {
+          client = e.peer;
           std::vector<std::uint8_t> b;
           platform::net::protocol::Writer w(b);
           platform::net::protocol::encode(w, platform::net::protocol::Welcome{});
-          enet_peer_send(e.peer, 0, enet_packet_create(b.data(), b.size(), ENET_PACKET_FLAG_RELIABLE));
-          enet_host_flush(fake);
-          welcomed = true;
+          send(b);
         }
       }
     }
+  }
+};
+
+TEST(ServiceFailures, AServerThatGoesSilentIsReportedAsATimeout) {
+  FakeServer fake;
+  ASSERT_TRUE(fake.host);
+  ClientSettings s;
+  s.serverPort = fake.port;
+  s.peerTimeoutMs = 800;
+  Peer p{std::make_unique<RoomClient>(s), {}};
+  ASSERT_TRUE(p->connect("2.3"));
+  ASSERT_TRUE(pumpUntil({&p}, [&] {
+    fake.pump();
     return p->isConnected();
   }));
   ASSERT_TRUE(pumpUntil({&p}, [&] { return p.has(EventType::Disconnected); }, 4.0));
   Event e;
   p.take(EventType::Disconnected, &e);
   EXPECT_EQ(e.reason, DisconnectReason::Timeout);
-  enet_host_destroy(fake);
+}
+
+TEST(ServiceFailures, AMalformedServerMessageEndsTheConnectionCleanly) {
+  using namespace platform::net::protocol;
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+  };
+  std::vector<std::uint8_t> badRpc;
+  {
+    Writer w(badRpc);
+    encodeRelayHeader(w, MsgType::RpcRelay, 2);
+    w.i32(1001);
+    w.u8(0);
+    w.text("transOwner", kMaxNameLength);
+    w.u8(3);  // three arguments announced, one present
+    w.value(Value(1));
+  }
+  std::vector<std::uint8_t> longList;
+  {
+    Writer w(longList);
+    encodeRoomListHeader(w, static_cast<std::uint16_t>(kMaxListedRooms + 1));
+  }
+  const std::vector<Case> cases = {{"unknown type", {250, 1, 2, 3}},
+                                   {"truncated call", badRpc},
+                                   {"over-long room list", longList},
+                                   {"client message type", {static_cast<std::uint8_t>(MsgType::Hello)}}};
+  for (const auto& k : cases) {
+    FakeServer fake;
+    ASSERT_TRUE(fake.host);
+    ClientSettings s;
+    s.serverPort = fake.port;
+    Peer p{std::make_unique<RoomClient>(s), {}};
+    ASSERT_TRUE(p->connect("2.3"));
+    ASSERT_TRUE(pumpUntil({&p}, [&] {
+      fake.pump();
+      return p->isConnected();
+    })) << k.what;
+    fake.send(k.bytes);
+    ASSERT_TRUE(pumpUntil({&p}, [&] {
+      fake.pump();
+      return p.has(EventType::Disconnected);
+    })) << k.what;
+    Event e;
+    p.take(EventType::Disconnected, &e);
+    EXPECT_EQ(e.reason, DisconnectReason::ProtocolError) << k.what;
+    EXPECT_FALSE(p->isConnected());
+  }
 }
 
 TEST_F(Service, RoomsAreCreatedListedJoinedAndRefused) {

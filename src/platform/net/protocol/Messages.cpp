@@ -348,4 +348,38 @@ bool decodeClientMessage(std::span<const std::uint8_t> in, ClientMessage& out) {
   return ok && r.atEnd();
 }
 
+bool decodeServerMessage(std::span<const std::uint8_t> in, ServerMessage& out) {
+  if (in.empty() || in.size() > kMaxServerMessageSize) return false;
+  Reader r(in);
+  std::uint8_t t = 0;
+  r.u8(t);
+  out.type = static_cast<MsgType>(t);
+  bool ok = false;
+  switch (out.type) {
+    case MsgType::Welcome: ok = decodeBody(r, out.welcome); break;
+    case MsgType::Redirect: ok = decodeBody(r, out.redirect); break;
+    case MsgType::TimeReply: ok = decodeBody(r, out.timeReply); break;
+    case MsgType::JoinedLobby:
+    case MsgType::LeftLobby:
+    case MsgType::LeftRoom: ok = true; break;
+    case MsgType::RoomList: ok = decodeRoomList(r, out.rooms); break;
+    case MsgType::JoinedRoom:
+      ok = decodeBody(r, out.joinedRoom) &&
+           decodeUsers(out.joinedRoom.users, out.joinedRoom.userCount, out.users);
+      break;
+    case MsgType::OperationFailed: ok = decodeBody(r, out.failed); break;
+    case MsgType::UserEntered: ok = decodeBody(r, out.userEntered); break;
+    case MsgType::UserLeft:
+    case MsgType::MasterSwitched: ok = decodeBody(r, out.actor); break;
+    case MsgType::SceneLoad: ok = r.text(out.scene, kMaxNameLength); break;
+    case MsgType::Instantiated: ok = r.i32(out.sender) && decodeBody(r, out.instantiate); break;
+    case MsgType::RpcRelay: ok = r.i32(out.sender) && decodeBody(r, out.rpc); break;
+    case MsgType::StreamRelay: ok = r.i32(out.sender) && decodeBody(r, out.stream); break;
+    case MsgType::ObjectIdChanged: ok = r.i32(out.sender) && decodeBody(r, out.transfer); break;
+    case MsgType::Error: ok = decodeBody(r, out.error); break;
+    default: return false;
+  }
+  return ok && r.atEnd();
+}
+
 }  // namespace platform::net::protocol

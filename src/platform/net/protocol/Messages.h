@@ -200,6 +200,31 @@ struct ClientMessage {
   std::size_t bodyOffset = 1;
 };
 
+// A decoded server message, as the client sees it. Views point into the input.
+struct ServerMessage {
+  MsgType type = MsgType::Welcome;
+  Welcome welcome;
+  Redirect redirect;
+  TimeReply timeReply;
+  std::vector<RoomEntry> rooms;  // RoomList
+  JoinedRoom joinedRoom;
+  std::vector<UserEntry> users;  // JoinedRoom
+  OperationFailed failed;
+  UserEntered userEntered;
+  ActorOnly actor;               // UserLeft, MasterSwitched
+  std::string_view scene;        // SceneLoad
+  std::int32_t sender = 0;       // relayed messages
+  Instantiate instantiate;
+  Rpc rpc;
+  StreamBatch stream;
+  TransferObject transfer;
+  Error error;
+};
+
+// Checks and decodes a message sent by the server, with the same strictness as the server
+// applies to clients (every nested value, record and user entry included).
+bool decodeServerMessage(std::span<const std::uint8_t> in, ServerMessage& out);
+
 // Checks and decodes a message sent by a client. Returns false for anything malformed:
 // unknown type, truncated or trailing bytes, over-long texts, invalid names, too many
 // arguments or records, non-finite numbers, a message over kMaxClientMessageSize.
