@@ -6,6 +6,23 @@
 
 namespace platform::core {
 
+namespace {
+using Phase = Scene::Profiler::Phase;
+
+// Runs f inside a profiler span (named by the class of `who`, if any) when a profiler is set.
+template <class W, class F>
+inline void timed(Phase phase, const W* who, F&& f) {
+  if (Scene::Profiler* p = Scene::profiler()) [[unlikely]] {
+    p->enter(phase, who ? &typeid(*who) : nullptr);
+    f();
+    p->leave();
+  } else {
+    f();
+  }
+}
+constexpr const Behaviour* noOwner = nullptr;
+}  // namespace
+
 Scene::Scene(Engine& engine, std::string name, std::uint64_t seed)
     : engine_(engine), name_(std::move(name)), random_(seed) {}
 
@@ -191,9 +208,9 @@ void Scene::step(float dt) {
     size_t n = behaviours_.size();
     for (size_t i = 0; i < n; ++i) {
       Behaviour* b = behaviours_[i];
-      if (b->started_ && b->isActiveAndEnabled()) b->fixedUpdate();
+      if (b->started_ && b->isActiveAndEnabled()) timed(Phase::FixedUpdate, b, [b] { b->fixedUpdate(); });
     }
-    for (auto& s : systems_) s->fixedStep(time_.fixedDeltaTime);
+    for (auto& s : systems_) timed(Phase::SystemFixed, s.get(), [&] { s->fixedStep(time_.fixedDeltaTime); });
     time_.fixedTime += time_.fixedDeltaTime;
     time_.inFixedStep = false;
   }
@@ -202,17 +219,17 @@ void Scene::step(float dt) {
   size_t n = behaviours_.size();
   for (size_t i = 0; i < n; ++i) {
     Behaviour* b = behaviours_[i];
-    if (b->started_ && b->isActiveAndEnabled()) b->update();
+    if (b->started_ && b->isActiveAndEnabled()) timed(Phase::Update, b, [b] { b->update(); });
   }
-  runTasks();
-  for (auto& s : systems_) s->frameStep(dt);
+  timed(Phase::Tasks, noOwner, [this] { runTasks(); });
+  for (auto& s : systems_) timed(Phase::SystemFrame, s.get(), [&] { s->frameStep(dt); });
   n = behaviours_.size();
   for (size_t i = 0; i < n; ++i) {
     Behaviour* b = behaviours_[i];
-    if (b->started_ && b->isActiveAndEnabled()) b->lateUpdate();
+    if (b->started_ && b->isActiveAndEnabled()) timed(Phase::LateUpdate, b, [b] { b->lateUpdate(); });
   }
-  runEndOfFrame();
-  destroyPending();
+  timed(Phase::EndOfFrame, noOwner, [this] { runEndOfFrame(); });
+  timed(Phase::Destroy, noOwner, [this] { destroyPending(); });
   ++time_.frameCount;
 }
 
@@ -304,7 +321,7 @@ void Scene::forBehaviours(GameObject& obj, F&& f) {
   if (obj.destroyed_) return;
   for (size_t i = 0; i < obj.components_.size(); ++i) {
     auto* b = dynamic_cast<Behaviour*>(obj.components_[i].get());
-    if (b && b->started_ && b->isActiveAndEnabled()) f(*b);
+    if (b && b->started_ && b->isActiveAndEnabled()) timed(Phase::Callback, b, [&] { f(*b); });
   }
 }
 
@@ -331,7 +348,7 @@ void Scene::overlay(ui::Gui& gui) {
   size_t n = behaviours_.size();
   for (size_t i = 0; i < n; ++i) {
     Behaviour* b = behaviours_[i];
-    if (b->started_ && b->isActiveAndEnabled()) b->onGui(gui);
+    if (b->started_ && b->isActiveAndEnabled()) timed(Phase::Overlay, b, [&] { b->onGui(gui); });
   }
 }
 
