@@ -30,7 +30,7 @@ Scene::~Scene() {
   tearingDown_ = true;
   for (auto& o : objects_)
     for (auto& c : o->components_)
-      if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->awoken_) b->onDestroy();
+      if (auto* b = asBehaviour(c.get()); b && b->awoken_) b->onDestroy();
   // Objects go before systems, so components can unregister from the systems they used.
   for (auto& o : objects_)
     for (auto& c : o->components_)
@@ -47,8 +47,10 @@ GameObject& Scene::createObject(std::string name, GameObject* parent) {
   return o;
 }
 
+Behaviour* Scene::asBehaviour(Component* c) { return c->behaviour_ ? static_cast<Behaviour*>(c) : nullptr; }
+
 void Scene::registerComponent(Component& c) {
-  if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+  if (auto* b = asBehaviour(&c)) {
     behaviours_.push_back(b);
     pendingAwake_.push_back(b);
   }
@@ -287,7 +289,7 @@ void Scene::destroyPending() {
     pendingComponentDestroy_.clear();
     for (Component* c : components) {
       GameObject& o = c->gameObject();
-      if (auto* b = dynamic_cast<Behaviour*>(c)) {
+      if (auto* b = asBehaviour(c)) {
         if (b->awoken_) b->onDestroy();
         std::erase(behaviours_, b);
         std::erase(pendingAwake_, b);
@@ -305,7 +307,7 @@ void Scene::destroyPending() {
 
 void Scene::destroyNow(GameObject& obj) {
   for (auto& c : obj.components_) {
-    if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+    if (auto* b = asBehaviour(c.get())) {
       if (b->awoken_ && !b->destroyed_) b->onDestroy();
       b->destroyed_ = true;
       std::erase(behaviours_, b);
@@ -320,7 +322,7 @@ template <class F>
 void Scene::forBehaviours(GameObject& obj, F&& f) {
   if (obj.destroyed_) return;
   for (size_t i = 0; i < obj.components_.size(); ++i) {
-    auto* b = dynamic_cast<Behaviour*>(obj.components_[i].get());
+    auto* b = asBehaviour(obj.components_[i].get());
     if (b && b->started_ && b->isActiveAndEnabled()) timed(Phase::Callback, b, [&] { f(*b); });
   }
 }

@@ -123,6 +123,7 @@ class Scene {
  private:
   friend class GameObject;
   void registerComponent(Component& c);
+  static Behaviour* asBehaviour(Component* c);
   void startPending();
   void runTasks();
   void runEndOfFrame();
