@@ -104,4 +104,16 @@ T* Component::getComponent() const {
   return owner_->getComponent<T>();
 }
 
+// Inline: the scene asks this of every behaviour several times a frame.
+inline bool GameObject::activeInHierarchy() const {
+  if (!active_) return false;
+  for (const Transform* t = transform_.parent(); t; t = t->parent())
+    if (!t->gameObject().active_) return false;
+  return true;
+}
+
+inline bool Behaviour::isActiveAndEnabled() const {
+  return enabled && !destroyed() && gameObject().activeInHierarchy();
+}
+
 }  // namespace platform::core

@@ -155,6 +155,9 @@ WorldImpl::WorldImpl(PhysicsWorld& o, core::Scene& s) : owner(o), scene(s) {
   triggerCandidates.reserve(64);
   world.setGravity(toBt(gravity));
   world.setForceUpdateAllAabbs(false);
+  // Moving bounds are stretched ahead in the direction they move, so a running player's
+  // broadphase leaf is rebuilt every few steps instead of every step.
+  broadphase.m_prediction = 1.0f;
   world.getPairCache()->setOverlapFilterCallback(&filter);
   objects.reserve(64);
   prev.reserve(64);
