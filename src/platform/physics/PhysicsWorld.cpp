@@ -499,6 +499,7 @@ void WorldImpl::sync(ObjRec& rec) {
 
 void WorldImpl::step(float dt) {
   fixedDt = dt;
+  ++stepCount;
   // Records whose object vanished without a destroy notice are dropped without reports.
   for (std::size_t i = 0; i < objects.size();) {
     ObjRec& rec = *objects[i];
@@ -650,8 +651,11 @@ void WorldImpl::collect() {
   }
 }
 
-PlacedShape WorldImpl::placed(const ColRec& cr) const {
-  PlacedShape ps;
+const PlacedShape& WorldImpl::placed(ColRec& cr) {
+  if (cr.placedStep == stepCount) return cr.placed;
+  PlacedShape& ps = cr.placed;
+  cr.placedStep = stepCount;
+  ps = PlacedShape{};
   ps.desc = &cr.desc;
   if (cr.object) {
     const btTransform& t = cr.object->getWorldTransform();
