@@ -21,7 +21,7 @@ class Banda_Script : public platform::core::Behaviour {
   void onTriggerStay(platform::physics::Collider& other) override;
 
  private:
-  void ballOut(platform::core::GameObject& ball);
+  void ballOut(platform::core::GameObject& ball, const platform::core::Vec3* where = nullptr);
   match::InGameState_Script* inGame_ = nullptr;
   VolumeBounds bounds_;
 };

@@ -63,9 +63,11 @@ void OponentControllers::fixedUpdate() {
 void OponentControllers::TurnOponentController(const core::Vec3& target) {
   if (!seft_opponent) return;
   float a = core::angle(target, seft_opponent->transform().forward());
-  // The side is read in the controller's own frame. The decided value is a direction, so it is
-  // read as one: taken as a point it would compare it with the controller's place on the pitch.
-  core::Vec3 l = transform().inverseTransformDirection(target);
+  // The side is read in the steered player's own frame. The controller keeps the orientation
+  // it was placed with, so in its frame a player running the other way (or across) would turn
+  // away from the decided way out, into the obstacle; and the decided value is a direction,
+  // not a point.
+  core::Vec3 l = seft_opponent->transform().inverseTransformDirection(target);
   float s = l.x > 0.0f ? 5.0f : -5.0f;
   float dt = time().fixedDeltaTime;
   seft_opponent->transform().rotate(core::vec3::up, a * 0.25f * dt * s, core::Space::World);

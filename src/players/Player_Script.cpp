@@ -170,6 +170,11 @@ void Player_Script::runStep(float dt) {
     transform().setPosition(transform().position() + transform().forward() * 3.0f * dt);
 }
 
+void Player_Script::restoreCapsule() {
+  // a changed shape is rebuilt by the physics world, so leave an unchanged one alone
+  if (capsule_ && capsule_->center() != ColliderOrigin) capsule_->setCenter(ColliderOrigin);
+}
+
 void Player_Script::release() {
   if (sphere) access::release(*sphere);
 }
@@ -224,6 +229,10 @@ void Player_Script::update() {
     case Player_State::RESTING:
       if (ballObject_) faceFlat(ballObject_->transform().position());
       playClip("rest", false);
+      // A corner rests everybody and play resumes with only the taker released; the ball
+      // re-tasks the others only while it is free or the user's, so with the CPU on the
+      // ball they would stand for good. In open play a resting player takes up his place.
+      if (ms == InGameState::PLAYING) state = Player_State::MOVE_AUTOMATIC;
       break;
     case Player_State::GO_ORIGIN: {
       if (!temporallyTurn) {
@@ -255,7 +264,7 @@ void Player_Script::update() {
         if (!isOponentTeam_) {
           state = Player_State::MOVE_AUTOMATIC;
         } else {
-          if (capsule_) capsule_->setCenter(ColliderOrigin);
+          restoreCapsule();
           state = Player_State::STOLE_BALL;
           playerLog("Stole: 478");
         }
@@ -283,7 +292,7 @@ void Player_Script::update() {
           else if (n > 0.55f) capsule_->setCenter(capsule_->center() - vec3::up * 1.5f * dt);
         }
       } else {
-        if (capsule_) capsule_->setCenter(ColliderOrigin);
+        restoreCapsule();
         playClip("rest");
         temporallyUnselectable = false;
         state = Player_State::MOVE_AUTOMATIC;
@@ -298,7 +307,7 @@ void Player_Script::update() {
           else if (n > 0.5f) capsule_->setCenter(capsule_->center() - step);
         }
       } else {
-        if (capsule_) capsule_->setCenter(ColliderOrigin);
+        restoreCapsule();
         playClip("rest");
         temporallyUnselectable = false;
         state = Player_State::CONTROLLING;
@@ -383,7 +392,7 @@ void Player_Script::update() {
     case Player_State::STOLE_BALL: {
       GameObject* o = sphere ? access::owner(*sphere) : nullptr;
       if (o && o->name() == "GoalKeeper") state = Player_State::MOVE_AUTOMATIC;
-      if (capsule_) capsule_->setCenter(ColliderOrigin);
+      restoreCapsule();
       if (ballObject_) steerTowards(ballObject_->transform().position(), 20.0f);
       playClip("running", false);
       runStep(dt);

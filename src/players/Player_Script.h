@@ -134,6 +134,7 @@ class Player_Script : public platform::core::Behaviour {
   void faceFlat(const Vec3& point);
   void turn(float degrees);
   void release();
+  void restoreCapsule();
   void playClip(const char* clip, bool restart = true);
   bool isPlaying(const char* clip);
   platform::anim::AnimationState* clipState(const char* clip);

@@ -165,7 +165,11 @@ void Banda_Script::start() {
 void Banda_Script::update() {
   if (!sphere || access::matchState(inGame_) != InGameState::PLAYING) return;
   GameObject& b = sphere->gameObject();
-  if (bounds_.past(b.transform().position())) ballOut(b);
+  Vec3 p = b.transform().position();
+  if (!bounds_.past(p)) return;
+  // taken where it crossed: on the line side of the volume, not out in the stands
+  p[bounds_.thinAxis] = bounds_.outward > 0.0f ? bounds_.lo[bounds_.thinAxis] : bounds_.hi[bounds_.thinAxis];
+  ballOut(b, &p);
 }
 
 void Banda_Script::onTriggerStay(platform::physics::Collider& other) {
@@ -183,13 +187,13 @@ void Banda_Script::onTriggerStay(platform::physics::Collider& other) {
   }
 }
 
-void Banda_Script::ballOut(GameObject& o) {
+void Banda_Script::ballOut(GameObject& o, const Vec3* where) {
   {
     access::release(*sphere);
     if (inGame_) {
       inGame_->timeToChangeState = 2.0f;
       inGame_->state = InGameState::THROW_IN;
-      inGame_->positionSide = o.transform().position();
+      inGame_->positionSide = where ? *where : o.transform().position();
     }
     if (!UIMsg) UIMsg = showBanner(scene(), "THROW IN");
   }

@@ -39,6 +39,7 @@ void UserBot::start() {
   if (auto* j = sc.findWithTag("joystick")) joystick_ = j->getComponent<platform::input::VirtualJoystick>();
   if (auto* g = sc.find("Positions/goalPositionOpp")) cpuGoal_ = &g->transform();
   if (auto* k = sc.findWithTag("GoalKeeper")) keeper_ = k->getComponent<GoalKeeper_Script>();
+  cpuKeeper_ = sc.findWithTag("GoalKeeper_Oponent");
   users_ = sc.findAllWithTag("PlayerTeam1");
   cpus_ = sc.findAllWithTag("OponentTeam");
 }
@@ -253,10 +254,20 @@ void UserBot::playOpen(float dt) {
   const Vec3 my = me->transform().position();
   const Vec3 ball = ballPos();
   core::GameObject* holder = s.owner;
+  struct Remember {
+    core::GameObject*& slot;
+    core::GameObject* value;
+    ~Remember() { slot = value; }
+  } remember{lastHolder_, holder};
 
   if (holder == &me->gameObject()) {
     Vec3 goal = cpuGoal_ ? cpuGoal_->position() : Vec3(0, 0, 50);
-    Vec3 toGoal = flat(goal - my);
+    // aim at the side of the goal the keeper leaves open
+    if (!charging_) {
+      float kx = cpuKeeper_ ? cpuKeeper_->transform().position().x - goal.x : 0.0f;
+      shotSide_ = std::fabs(kx) > 0.3f ? (kx > 0.0f ? -1.0f : 1.0f) : (random().range(0, 2) ? 1.0f : -1.0f);
+    }
+    Vec3 toGoal = flat(goal + Vec3(shotSide_ * 2.4f, 0.0f, 0.0f) - my);
     float D = std::sqrt(flatLen2(toGoal));
     float facing = core::angle(flat(me->transform().forward()), toGoal);
     weave_ += dt * 0.9f;
@@ -280,7 +291,6 @@ void UserBot::playOpen(float dt) {
       return;
     }
     // a chaser closing in: release the ball before he arrives
-    const Vec3 f = flat(me->transform().forward());
     float nearest2 = 1e30f;
     Vec3 away(0.0f);
     for (auto* o : cpus_) {
@@ -298,10 +308,15 @@ void UserBot::playOpen(float dt) {
         tap(s.pressiPhonePassButton);
       passCooldown_ = 1.2f;
     }
-    // dribble towards goal, weaving a little and leaning away from the nearest opponent
-    Vec3 aim = flatNorm(flat(goal + Vec3(std::sin(weave_) * 6.0f, 0.0f, 0.0f) - my));
+    // a run down a lane picked when the ball was won, cutting in towards goal once near;
+    // weaving a little and leaning away from the nearest opponent
+    if (lastHolder_ != holder) {
+      static constexpr float kLanes[] = {-24.0f, -12.0f, 0.0f, 12.0f, 24.0f};
+      laneX_ = kLanes[random().range(0, 5)];
+    }
+    Vec3 lanePoint(laneX_ + std::sin(weave_) * 4.0f, 0.0f, my.z + 15.0f * (goal.z > my.z ? 1.0f : -1.0f));
+    Vec3 aim = D > 30.0f ? flatNorm(flat(lanePoint - my)) : flatNorm(flat(goal - my));
     if (nearest2 < 8.0f * 8.0f && D > 12.0f) aim = flatNorm(aim + flatNorm(away) * 0.6f);
-    (void)f;
     steer(aim, 1.0f);
     return;
   }

@@ -65,6 +65,10 @@ class UserBot : public platform::core::Behaviour {
   float sprintCooldown_ = 0.0f;
   float challengeCooldown_ = 0.0f;
   float weave_ = 0.0f;
+  float laneX_ = 0.0f;
+  float shotSide_ = 1.0f;
+  platform::core::GameObject* cpuKeeper_ = nullptr;
+  platform::core::GameObject* lastHolder_ = nullptr;
   int lastState_ = -1;
   bool penaltyAimSet_ = false;
   platform::core::Vec2 penaltyAim_{0.0f};

@@ -276,3 +276,34 @@ TEST_F(Buttons, FacesFollowPossessionOnlyWhileTheBallAsks) {
   frame({});
   EXPECT_EQ(passImg->sprite, "ui/button_pass");
 }
+
+TEST_F(Triggers, ABallLoftedOverTheLineVolumeOrBeyondItIsOutToo) {
+  struct Case {
+    Vec3 ball;
+    bool out;
+  } cases[] = {
+      {{43, 15, 10}, true},   // over the volume, higher than it reaches
+      {{80, 0.1f, -20}, true},  // rolled right through it while play was stopped
+      {{36, 15, 10}, false},  // high, but still over the pitch
+      {{43, 15, 70}, false},  // beside the volume's reach along the line
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ball.x + c.ball.z);
+    setUp();
+    auto& line = scene->createObject("Banda");
+    line.transform().setPosition({43.75f, 5.5f, 0});
+    line.addComponent<platform::physics::BoxCollider>().setSize({12.0f, 13.0f, 110.0f});
+    line.getComponent<platform::physics::BoxCollider>()->setTrigger(true);
+    line.addComponent<players::Banda_Script>();
+    scene->awakePending();
+    step(1);
+    ballObj->transform().setPosition(c.ball);
+    ballBody->setKinematic(true);  // held where the case puts it
+    step(1);
+    EXPECT_EQ(game->state == InGameState::THROW_IN, c.out);
+    if (c.out) {
+      EXPECT_NEAR(game->positionSide.x, 37.75f, 1e-3f);  // taken on the line side of the volume
+      EXPECT_NEAR(game->positionSide.z, c.ball.z, 1e-3f);
+    }
+  }
+}

@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include <unistd.h>
+
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
@@ -126,8 +128,10 @@ MatchOptions parseMatchOptions(const std::vector<std::string>& args) {
 MatchSummary playMatch(const MatchOptions& opt) {
   MatchSummary out;
   const auto wallStart = std::chrono::steady_clock::now();
+  std::filesystem::path tempFolder;
   try {
-    std::filesystem::path folder = opt.dataDir.empty() ? freshTempFolder(opt.seed) : std::filesystem::path(opt.dataDir);
+    if (opt.dataDir.empty()) tempFolder = freshTempFolder(opt.seed);
+    std::filesystem::path folder = opt.dataDir.empty() ? tempFolder : std::filesystem::path(opt.dataDir);
     std::filesystem::create_directories(folder);
     platform::os::Log::setEcho(false);
     MatchEnvironment env(folder, opt.seed);
@@ -148,7 +152,6 @@ MatchSummary playMatch(const MatchOptions& opt) {
     for (auto* o : sc->findAllWithTag("OponentTeam")) field.push_back(o);
     std::vector<core::Vec3> lastPos(field.size());
     std::vector<double> still(field.size(), 0.0), off(field.size(), 0.0);
-    double longestOff = 0.0;
     for (std::size_t i = 0; i < field.size(); ++i) lastPos[i] = field[i]->transform().position();
 
     NullGui gui;
@@ -169,13 +172,17 @@ MatchSummary playMatch(const MatchOptions& opt) {
           lastPos[i] = p;
           if (d.x * d.x + d.z * d.z < 1e-6f) {
             still[i] += dt;
-            out.longestStill = std::max(out.longestStill, still[i]);
+            if (still[i] > out.longestStill) {
+              out.longestStill = still[i];
+              auto* ps = field[i]->getComponent<players::Player_Script>();
+              out.longestStillWho = field[i]->name() + " in state " + std::to_string(ps ? static_cast<int>(ps->state) : -1);
+            }
           } else {
             still[i] = 0.0;
           }
           if (std::fabs(p.x) > 40.0f || std::fabs(p.z) > 58.0f) {
             off[i] += dt;
-            longestOff = std::max(longestOff, off[i]);
+            out.longestOffPitch = std::max(out.longestOffPitch, off[i]);
           } else {
             off[i] = 0.0;
           }
@@ -220,24 +227,40 @@ MatchSummary playMatch(const MatchOptions& opt) {
     out.penaltyKicks = stats.penaltyKicks;
     out.possessionPlayer = stats.possessionPlayer();
     (void)startScene;
-    (void)longestOff;
   } catch (const std::exception& e) {
     out.error = e.what();
+  }
+  if (!tempFolder.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(tempFolder, ec);
   }
   out.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   return out;
 }
 
+namespace {
+// Shoot-out goals are counted into the same totals as the match goals.
+std::pair<int, int> shootOutGoals(const MatchSummary& s) {
+  int p = 0, v = 0;
+  for (const auto& g : s.goals) (g.player ? p : v)++;
+  return {s.scorePlayer - p, s.scoreVisiting - v};
+}
+}  // namespace
+
 std::string summaryText(const MatchSummary& s) {
   std::string t = fmt::format("Final score: Viet Nam {} - {} CPU ({})\n", s.scorePlayer, s.scoreVisiting, s.ended);
+  if (s.penaltyKicks > 0) {
+    auto [p, v] = shootOutGoals(s);
+    t += fmt::format("  shoot-out {} - {} in {} kicks\n", p, v, s.penaltyKicks);
+  }
   for (const auto& g : s.goals)
     t += fmt::format("  {:>3}'  {:<8} {}\n", g.minute, g.player ? "player" : "visiting", g.scorer);
   t += fmt::format("Shots: {} - {}   Passes: {} - {}\n", s.shots[0], s.shots[1], s.passes[0], s.passes[1]);
   t += fmt::format("Throw-ins: {}   Corners: {}   Goal kicks: {}   Shoot-out kicks: {}\n", s.throwIns, s.corners,
                    s.goalKicks, s.penaltyKicks);
   t += fmt::format("Possession: {:.0f}% - {:.0f}%\n", s.possessionPlayer * 100.0, (1.0 - s.possessionPlayer) * 100.0);
-  t += fmt::format("Longest stand in open play: {:.1f} s   Players off the pitch at the end: {}\n", s.longestStill,
-                   s.offPitchAtEnd);
+  t += fmt::format("Longest stand in open play: {:.1f} s ({})   Longest off the pitch: {:.1f} s   Off at the end: {}\n",
+                   s.longestStill, s.longestStillWho, s.longestOffPitch, s.offPitchAtEnd);
   double speed = s.wallSeconds > 0 ? s.simSeconds / s.wallSeconds : 0.0;
   t += fmt::format("Frames: {}   Simulated: {:.1f} s   Wall: {:.2f} s   Speed: {:.0f}x\n", s.frames, s.simSeconds,
                    s.wallSeconds, speed);
@@ -260,12 +283,16 @@ std::string summaryJson(const MatchSummary& s) {
   j["goal_kicks"] = s.goalKicks;
   j["possession_player"] = s.possessionPlayer;
   j["penalty_kicks"] = s.penaltyKicks;
+  auto [pp, pv] = shootOutGoals(s);
+  j["shootout_player"] = pp;
+  j["shootout_visiting"] = pv;
   j["frames"] = s.frames;
   j["sim_seconds"] = s.simSeconds;
   j["wall_seconds"] = s.wallSeconds;
   j["speed"] = s.wallSeconds > 0 ? s.simSeconds / s.wallSeconds : 0.0;
   j["longest_still_seconds"] = s.longestStill;
   j["off_pitch_at_end"] = s.offPitchAtEnd;
+  j["longest_off_pitch_seconds"] = s.longestOffPitch;
   if (!s.error.empty()) j["error"] = s.error;
   return j.dump();
 }

@@ -42,8 +42,11 @@ struct MatchSummary {
   std::string error;  // set when the match got stuck or failed
   // The largest time any field player stood on one spot in open play, seconds.
   double longestStill = 0;
+  std::string longestStillWho;
   // Field players found off the pitch at the end of the match.
   int offPitchAtEnd = 0;
+  // The longest time a field player spent off the pitch in open play, seconds.
+  double longestOffPitch = 0;
 };
 
 // Parses the options after "match"; throws std::invalid_argument on a bad one.

@@ -153,13 +153,20 @@ void AnimationSystem::install(core::Engine& engine) {
   engine.addSystemFactory([](core::Scene& scene) { return std::make_unique<AnimationSystem>(scene); });
 }
 
+void Animation::attached() {
+  if (auto* sys = scene().system<AnimationSystem>()) sys->add(*this);
+}
+
 void AnimationSystem::frameStep(float dt) {
-  for (const auto& obj : scene_.objects()) {
-    if (obj->destroyed() || !obj->activeInHierarchy()) continue;
-    for (const auto& c : obj->components())
-      if (!c->destroyed())
-        if (auto* a = dynamic_cast<Animation*>(c.get())) a->advance(dt);
+  // Players are independent of each other, so the order they advance in does not matter.
+  for (Animation* a : players_) {
+    core::GameObject& obj = a->gameObject();
+    if (!a->destroyed() && !obj.destroyed() && obj.activeInHierarchy()) a->advance(dt);
   }
+}
+
+void AnimationSystem::componentDestroyed(core::Component& c) {
+  if (auto* a = dynamic_cast<Animation*>(&c)) std::erase(players_, a);
 }
 
 }  // namespace platform::anim

@@ -59,6 +59,9 @@ class Animation : public core::Component {
   Pose pose() const;
   const ClipLibrary& library() const { return *library_; }
 
+  // Joins the scene's animation system, if it has one.
+  void attached() override;
+
  private:
   int indexOf(std::string_view clip);
   void start(int index, float time);
@@ -70,15 +73,18 @@ class Animation : public core::Component {
   std::vector<int> queued_;
 };
 
-// Advances every animation player of a scene once per frame.
+// Advances every animation player of a scene once per frame (those of active objects, in
+// the order they were added).
 class AnimationSystem : public core::SceneSystem {
  public:
-  explicit AnimationSystem(core::Scene& scene) : scene_(scene) {}
+  explicit AnimationSystem(core::Scene& /*scene*/) {}
   static void install(core::Engine& engine);
   void frameStep(float dt) override;
+  void componentDestroyed(core::Component& c) override;
+  void add(Animation& a) { players_.push_back(&a); }
 
  private:
-  core::Scene& scene_;
+  std::vector<Animation*> players_;
 };
 
 }  // namespace platform::anim

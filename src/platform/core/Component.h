@@ -38,16 +38,19 @@ class Component {
  private:
   friend class GameObject;
   friend class Scene;
+  friend class Behaviour;
   template <class T>
   friend class Ref;
   GameObject* owner_ = nullptr;
   bool destroyed_ = false;
+  bool behaviour_ = false;  // a Behaviour: the scene steps it (saves a dynamic_cast per look)
   std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };
 
 // A game behaviour: steps called by the scene in a fixed order every frame.
 class Behaviour : public Component {
  public:
+  Behaviour() { behaviour_ = true; }
   bool enabled = true;
   bool isActiveAndEnabled() const;
 

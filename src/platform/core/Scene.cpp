@@ -6,6 +6,23 @@
 
 namespace platform::core {
 
+namespace {
+using Phase = Scene::Profiler::Phase;
+
+// Runs f inside a profiler span (named by the class of `who`, if any) when a profiler is set.
+template <class W, class F>
+inline void timed(Phase phase, const W* who, F&& f) {
+  if (Scene::Profiler* p = Scene::profiler()) [[unlikely]] {
+    p->enter(phase, who ? &typeid(*who) : nullptr);
+    f();
+    p->leave();
+  } else {
+    f();
+  }
+}
+constexpr const Behaviour* noOwner = nullptr;
+}  // namespace
+
 Scene::Scene(Engine& engine, std::string name, std::uint64_t seed)
     : engine_(engine), name_(std::move(name)), random_(seed) {}
 
@@ -13,7 +30,7 @@ Scene::~Scene() {
   tearingDown_ = true;
   for (auto& o : objects_)
     for (auto& c : o->components_)
-      if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->awoken_) b->onDestroy();
+      if (auto* b = asBehaviour(c.get()); b && b->awoken_) b->onDestroy();
   // Objects go before systems, so components can unregister from the systems they used.
   for (auto& o : objects_)
     for (auto& c : o->components_)
@@ -30,8 +47,10 @@ GameObject& Scene::createObject(std::string name, GameObject* parent) {
   return o;
 }
 
+Behaviour* Scene::asBehaviour(Component* c) { return c->behaviour_ ? static_cast<Behaviour*>(c) : nullptr; }
+
 void Scene::registerComponent(Component& c) {
-  if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+  if (auto* b = asBehaviour(&c)) {
     behaviours_.push_back(b);
     pendingAwake_.push_back(b);
   }
@@ -191,9 +210,9 @@ void Scene::step(float dt) {
     size_t n = behaviours_.size();
     for (size_t i = 0; i < n; ++i) {
       Behaviour* b = behaviours_[i];
-      if (b->started_ && b->isActiveAndEnabled()) b->fixedUpdate();
+      if (b->started_ && b->isActiveAndEnabled()) timed(Phase::FixedUpdate, b, [b] { b->fixedUpdate(); });
     }
-    for (auto& s : systems_) s->fixedStep(time_.fixedDeltaTime);
+    for (auto& s : systems_) timed(Phase::SystemFixed, s.get(), [&] { s->fixedStep(time_.fixedDeltaTime); });
     time_.fixedTime += time_.fixedDeltaTime;
     time_.inFixedStep = false;
   }
@@ -202,17 +221,17 @@ void Scene::step(float dt) {
   size_t n = behaviours_.size();
   for (size_t i = 0; i < n; ++i) {
     Behaviour* b = behaviours_[i];
-    if (b->started_ && b->isActiveAndEnabled()) b->update();
+    if (b->started_ && b->isActiveAndEnabled()) timed(Phase::Update, b, [b] { b->update(); });
   }
-  runTasks();
-  for (auto& s : systems_) s->frameStep(dt);
+  timed(Phase::Tasks, noOwner, [this] { runTasks(); });
+  for (auto& s : systems_) timed(Phase::SystemFrame, s.get(), [&] { s->frameStep(dt); });
   n = behaviours_.size();
   for (size_t i = 0; i < n; ++i) {
     Behaviour* b = behaviours_[i];
-    if (b->started_ && b->isActiveAndEnabled()) b->lateUpdate();
+    if (b->started_ && b->isActiveAndEnabled()) timed(Phase::LateUpdate, b, [b] { b->lateUpdate(); });
   }
-  runEndOfFrame();
-  destroyPending();
+  timed(Phase::EndOfFrame, noOwner, [this] { runEndOfFrame(); });
+  timed(Phase::Destroy, noOwner, [this] { destroyPending(); });
   ++time_.frameCount;
 }
 
@@ -270,7 +289,7 @@ void Scene::destroyPending() {
     pendingComponentDestroy_.clear();
     for (Component* c : components) {
       GameObject& o = c->gameObject();
-      if (auto* b = dynamic_cast<Behaviour*>(c)) {
+      if (auto* b = asBehaviour(c)) {
         if (b->awoken_) b->onDestroy();
         std::erase(behaviours_, b);
         std::erase(pendingAwake_, b);
@@ -288,7 +307,7 @@ void Scene::destroyPending() {
 
 void Scene::destroyNow(GameObject& obj) {
   for (auto& c : obj.components_) {
-    if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+    if (auto* b = asBehaviour(c.get())) {
       if (b->awoken_ && !b->destroyed_) b->onDestroy();
       b->destroyed_ = true;
       std::erase(behaviours_, b);
@@ -303,8 +322,8 @@ template <class F>
 void Scene::forBehaviours(GameObject& obj, F&& f) {
   if (obj.destroyed_) return;
   for (size_t i = 0; i < obj.components_.size(); ++i) {
-    auto* b = dynamic_cast<Behaviour*>(obj.components_[i].get());
-    if (b && b->started_ && b->isActiveAndEnabled()) f(*b);
+    auto* b = asBehaviour(obj.components_[i].get());
+    if (b && b->started_ && b->isActiveAndEnabled()) timed(Phase::Callback, b, [&] { f(*b); });
   }
 }
 
@@ -331,7 +350,7 @@ void Scene::overlay(ui::Gui& gui) {
   size_t n = behaviours_.size();
   for (size_t i = 0; i < n; ++i) {
     Behaviour* b = behaviours_[i];
-    if (b->started_ && b->isActiveAndEnabled()) b->onGui(gui);
+    if (b->started_ && b->isActiveAndEnabled()) timed(Phase::Overlay, b, [&] { b->onGui(gui); });
   }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/GameObject.h"
@@ -24,6 +25,26 @@ class Engine;
 // -> lateUpdate -> end-of-frame tasks -> destroy pending.
 class Scene {
  public:
+  // Optional timing hook for benchmarks, shared by every scene. While none is set (the
+  // default) each step costs one branch. Spans nest: a behaviour's trigger callback runs
+  // inside the physics system's fixed step.
+  class Profiler {
+   public:
+    enum class Phase : std::uint8_t {
+      FixedUpdate, Update, LateUpdate,  // a behaviour's step
+      Callback,                          // a behaviour's trigger or contact callback
+      Overlay,                           // a behaviour's onGui
+      SystemFixed, SystemFrame,          // a system's fixedStep or frameStep
+      Tasks, EndOfFrame, Destroy,        // the scene's deferred work
+    };
+    virtual ~Profiler() = default;
+    // `type` is the class of the behaviour or system; null for the scene's own work.
+    virtual void enter(Phase phase, const std::type_info* type) = 0;
+    virtual void leave() = 0;
+  };
+  static void setProfiler(Profiler* p) { profiler_ = p; }
+  static Profiler* profiler() { return profiler_; }
+
   Scene(Engine& engine, std::string name, std::uint64_t seed);
   ~Scene();
   Scene(const Scene&) = delete;
@@ -102,6 +123,7 @@ class Scene {
  private:
   friend class GameObject;
   void registerComponent(Component& c);
+  static Behaviour* asBehaviour(Component* c);
   void startPending();
   void runTasks();
   void runEndOfFrame();
@@ -144,6 +166,7 @@ class Scene {
   std::vector<GameObject*> pendingDestroy_;
   std::vector<Component*> pendingComponentDestroy_;
   bool tearingDown_ = false;
+  static inline Profiler* profiler_ = nullptr;
 };
 
 }  // namespace platform::core

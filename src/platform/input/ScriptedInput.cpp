@@ -128,7 +128,7 @@ ScriptedInput ScriptedInput::parse(std::string_view text) {
   };
   auto key = [&](std::istringstream& ls) {
     std::string name;
-    Key k;
+    Key k{};  // fail() throws, but the compiler cannot tell
     if (!(ls >> name) || !keyFromName(name, k)) fail("unknown key \"" + name + "\"");
     return k;
   };

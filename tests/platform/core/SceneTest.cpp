@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/ui/Gui.h"
 
 using namespace platform::core;
 
@@ -216,4 +217,105 @@ TEST_F(SceneFixture, DestroyStepsThatDestroyMoreFinishInTheSameFrame) {
   events.clear();
   engine.step(0.02f);
   EXPECT_TRUE(events.empty());
+}
+
+namespace {
+// Records the immediate-mode calls of the overlay step.
+class RecordingGui : public platform::ui::Gui {
+ public:
+  std::vector<std::string> labels;
+  void beginArea(const Rect&) override {}
+  void endArea() override {}
+  void label(std::string_view t) override { labels.emplace_back(t); }
+  void label(const Rect&, std::string_view t) override { labels.emplace_back(t); }
+  bool button(std::string_view) override { return false; }
+  bool button(const Rect&, std::string_view) override { return false; }
+  std::string textField(std::string_view, const std::string& t, int) override { return t; }
+  void space(float) override {}
+  void beginScrollView(std::string_view, const Rect&) override {}
+  void endScrollView() override {}
+  void bar(const Rect&, float, Vec4) override {}
+};
+
+class Overlayer : public Recorder {
+ public:
+  using Recorder::Recorder;
+  void onGui(platform::ui::Gui& gui) override { gui.label(name); }
+  void onApplicationPause(bool paused) override { events.push_back(name + (paused ? ".paused" : ".resumed")); }
+};
+}  // namespace
+
+TEST_F(SceneFixture, OverlayAndApplicationPauseReachEnabledBehavioursInSceneOrder) {
+  Scene& s = load([](Scene& s) {
+    s.createObject("a").addComponent<Overlayer>("a");
+    s.createObject("off").addComponent<Overlayer>("off").enabled = false;
+    GameObject& hidden = s.createObject("hidden");
+    hidden.addComponent<Overlayer>("hidden");
+    hidden.setActive(false);
+    s.createObject("b").addComponent<Overlayer>("b");
+  });
+  RecordingGui gui;
+  s.overlay(gui);
+  EXPECT_TRUE(gui.labels.empty());  // nothing has started yet
+  engine.step(0.02f);
+  s.overlay(gui);
+  EXPECT_EQ(gui.labels, (std::vector<std::string>{"a", "b"}));
+
+  events.clear();
+  engine.applicationPause(true);
+  engine.applicationPause(false);
+  EXPECT_EQ(events, (std::vector<std::string>{"a.paused", "b.paused", "a.resumed", "b.resumed"}));
+  // A pause while no frame runs changes nothing about the next frame's steps.
+  events.clear();
+  engine.step(0.02f);
+  EXPECT_EQ(events, (std::vector<std::string>{"a.fixed", "b.fixed", "a.update", "b.update", "a.late", "b.late"}));
+}
+
+TEST_F(SceneFixture, EndOfFrameTasksRunAfterLateStepBeforeDestroy) {
+  GameObject* owner = nullptr;
+  Scene& s = load([&](Scene& s) {
+    s.createObject("a").addComponent<Recorder>("a");
+    owner = &s.createObject("owner");
+  });
+  engine.step(0.02f);
+  events.clear();
+  GameObject* a = s.find("a");
+  s.atEndOfFrame([] { events.push_back("end"); });
+  s.atEndOfFrame([] { events.push_back("owned"); }, owner);
+  s.destroy(*a);
+  engine.step(0.02f);
+  EXPECT_EQ(events, (std::vector<std::string>{"a.fixed", "a.update", "a.late", "end", "owned", "a.destroy"}));
+  // Each task runs once; one whose owner is destroyed in the same frame still runs, since
+  // the destroy takes effect after it.
+  events.clear();
+  s.atEndOfFrame([] { events.push_back("last"); }, owner);
+  s.destroy(*owner);
+  engine.step(0.02f);
+  engine.step(0.02f);
+  EXPECT_EQ(events, std::vector<std::string>{"last"});
+  EXPECT_EQ(s.findIncludingInactive("owner"), nullptr);
+}
+
+TEST_F(SceneFixture, ClockCountsFrameAndPhysicsTimeAndApplicationTimeOutlivesScenes) {
+  struct Clock : Behaviour {
+    std::vector<float> fixedDeltas;
+    void fixedUpdate() override { fixedDeltas.push_back(time().stepDelta()); }
+  };
+  engine.registerScene("again", [](Scene& s) { s.createObject("c").addComponent<Clock>(); });
+  Scene& s = load([](Scene& s) { s.createObject("c").addComponent<Clock>(); });
+  for (float dt : {0.05f, 0.016f, 0.016f, 0.016f}) engine.step(dt);
+  const Time& t = s.time();
+  EXPECT_FLOAT_EQ(t.deltaTime, 0.016f);
+  EXPECT_NEAR(t.time, 0.098f, 1e-5f);
+  EXPECT_EQ(t.frameCount, 4);
+  // 0.098 s of frames hold four whole 0.02 s physics steps; the rest waits in the accumulator.
+  EXPECT_NEAR(t.fixedTime, 0.08f, 1e-5f);
+  auto* clock = s.findObjectOfType<Clock>();
+  EXPECT_EQ(clock->fixedDeltas, (std::vector<float>(4, 0.02f)));
+  EXPECT_NEAR(engine.applicationTime(), 0.098, 1e-5);
+
+  engine.loadSceneNow("again");
+  engine.step(0.02f);
+  EXPECT_NEAR(engine.scene()->time().time, 0.02f, 1e-6f);  // scene time starts again
+  EXPECT_NEAR(engine.scene()->time().realtimeSinceStartup, 0.118, 1e-5);
 }

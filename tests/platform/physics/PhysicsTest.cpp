@@ -904,3 +904,40 @@ TEST(PhysicsDeterminism, SameScriptGivesTheSameMatchBitForBit) {
   EXPECT_EQ(ra, rb);
   EXPECT_GT(ra, 0);
 }
+
+TEST_F(PhysicsFixture, ReportsArriveInThePhysicsStepBeforeTheFrameStepAndOnlyToEnabledBehaviours) {
+  GameObject *b = nullptr, *t = nullptr;
+  load([&](Scene& s) {
+    b = &ball(s, {-0.6f, 0.5f, 0});
+    t = &boxTrigger(s, "Area", {0, 0.5f, 0}, {1, 1, 1});
+  });
+  body(*b).setUseGravity(false);
+  body(*b).setVelocity({3, 0, 0});
+  // One log for the ball's steps and reports, in arrival order.
+  std::vector<std::string> log;
+  Recorder& r = rec(*b);
+  r.onFixed = [&](Recorder&) { log.push_back("fixed"); };
+  r.onUpdate = [&](Recorder&) { log.push_back("update"); };
+  r.onLate = [&](Recorder&) { log.push_back("late"); };
+  r.onEvent = [&](Recorder&, const Event& e) { log.push_back(e.what); };
+  // A second behaviour on the same object hears the same reports; a disabled one hears none.
+  Recorder& second = b->addComponent<Recorder>();
+  Recorder& disabled = b->addComponent<Recorder>();
+  disabled.enabled = false;
+  // Frames of two physics steps each: the ball enters on the first step.
+  engine.step(2 * kStep);
+  ASSERT_EQ(log, (std::vector<std::string>{"fixed", "trigger.enter", "fixed", "trigger.stay", "update", "late"}));
+  log.clear();
+  for (int i = 0; i < 10; ++i) engine.step(2 * kStep);
+  // Inside every frame the reports of a step come after that step's fixed step and before update.
+  for (std::size_t i = 0; i < log.size(); ++i)
+    if (log[i].rfind("trigger.", 0) == 0) {
+      ASSERT_GT(i, 0u);
+      EXPECT_EQ(log[i - 1], "fixed") << i;
+    }
+  EXPECT_EQ(std::count(log.begin(), log.end(), "trigger.exit"), 1);
+  EXPECT_EQ(second.sequence(), r.sequence());
+  EXPECT_EQ(second.count("trigger.stay"), r.count("trigger.stay"));
+  EXPECT_TRUE(disabled.events.empty());
+  EXPECT_EQ(rec(*t).sequence(), (std::vector<std::string>{"trigger.enter", "trigger.stay", "trigger.exit"}));
+}

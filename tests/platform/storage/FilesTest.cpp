@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace platform::storage;
 
 TEST(Files, ReplaceThenReadBack) {
@@ -53,4 +58,56 @@ TEST(Files, AFailedReplaceLeavesTheOldFile) {
     FileRead read = readFile(file);
     ASSERT_TRUE(read.ok());
     EXPECT_EQ(std::string(read.bytes.begin(), read.bytes.end()), "old");
+}
+
+namespace {
+// Content number n: a header with n, then a body whose every byte depends on n, so a torn
+// or mixed file is told apart from a whole one.
+std::string versionContent(std::uint32_t n) {
+    std::string s = "version " + std::to_string(n) + "\n";
+    s.append(256 * 1024 + n % 97, static_cast<char>('a' + n % 26));
+    return s;
+}
+} // namespace
+
+TEST(Files, AProcessKilledMidReplaceLeavesAWholeFile) {
+    TempDir dir;
+    auto file = dir / "data.bin";
+    replaceFile(file, versionContent(0));
+    int acks[2];
+    ASSERT_EQ(pipe(acks), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(acks[0]);
+        for (std::uint32_t n = 1;; ++n) {
+            replaceFile(file, versionContent(n));
+            if (write(acks[1], &n, sizeof n) != sizeof n)
+                _exit(1);
+        }
+    }
+    close(acks[1]);
+    std::uint32_t acknowledged = 0;
+    while (acknowledged < 12)
+        ASSERT_EQ(read(acks[0], &acknowledged, sizeof acknowledged), static_cast<ssize_t>(sizeof acknowledged));
+    // The child is somewhere inside its next replacement now.
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    // Acknowledgements the child sent before it died are still in the pipe.
+    for (std::uint32_t n = 0; read(acks[0], &n, sizeof n) == static_cast<ssize_t>(sizeof n);)
+        acknowledged = n;
+    close(acks[0]);
+
+    FileRead read = readFile(file);
+    ASSERT_TRUE(read.ok()) << read.error;
+    std::string text(read.bytes.begin(), read.bytes.end());
+    std::uint32_t found = static_cast<std::uint32_t>(std::stoul(text.substr(text.find(' ') + 1)));
+    EXPECT_GE(found, acknowledged);
+    EXPECT_LE(found, acknowledged + 1);
+    EXPECT_EQ(text, versionContent(found));
+    // A later replacement still works next to whatever temporary the killed writer left.
+    replaceFile(file, std::string("after"));
+    FileRead after = readFile(file);
+    ASSERT_TRUE(after.ok());
+    EXPECT_EQ(std::string(after.bytes.begin(), after.bytes.end()), "after");
 }
