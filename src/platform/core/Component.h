@@ -73,11 +73,17 @@ class Behaviour : public Component {
 
   bool hasStarted() const { return started_; }
 
-  // The per-frame steps a behaviour class overrides; the scene calls only those (the others
-  // are the empty ones above). Worked out from the class when it is added to an object.
-  enum Step : std::uint8_t { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4, kGui = 8, kAllSteps = 15 };
+  // The per-frame steps and physics callbacks a behaviour class overrides; the scene calls
+  // only those (the others are the empty ones above). Worked out from the class when it is
+  // added to an object.
+  enum Step : std::uint16_t {
+    kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4, kGui = 8,
+    kTriggerEnter = 16, kTriggerStay = 32, kTriggerExit = 64,
+    kCollisionEnter = 128, kCollisionStay = 256, kCollisionExit = 512,
+    kAllSteps = 1023
+  };
   template <class T>
-  static constexpr std::uint8_t stepsOf();
+  static constexpr std::uint16_t stepsOf();
 
  protected:
   const Time& time() const;
@@ -88,7 +94,7 @@ class Behaviour : public Component {
   friend class GameObject;
   bool awoken_ = false;
   bool started_ = false;
-  std::uint8_t steps_ = kAllSteps;  // a class added in another way is stepped in full
+  std::uint16_t steps_ = kAllSteps;  // a class added in another way is stepped in full
 };
 
 namespace detail {
@@ -106,16 +112,28 @@ ELEVEN_INHERITS_STEP(fixedUpdate, void (Behaviour::*)())
 ELEVEN_INHERITS_STEP(update, void (Behaviour::*)())
 ELEVEN_INHERITS_STEP(lateUpdate, void (Behaviour::*)())
 ELEVEN_INHERITS_STEP(onGui, void (Behaviour::*)(ui::Gui&))
+ELEVEN_INHERITS_STEP(onTriggerEnter, void (Behaviour::*)(physics::Collider&))
+ELEVEN_INHERITS_STEP(onTriggerStay, void (Behaviour::*)(physics::Collider&))
+ELEVEN_INHERITS_STEP(onTriggerExit, void (Behaviour::*)(physics::Collider&))
+ELEVEN_INHERITS_STEP(onCollisionEnter, void (Behaviour::*)(const physics::Collision&))
+ELEVEN_INHERITS_STEP(onCollisionStay, void (Behaviour::*)(const physics::Collision&))
+ELEVEN_INHERITS_STEP(onCollisionExit, void (Behaviour::*)(const physics::Collision&))
 #undef ELEVEN_INHERITS_STEP
 }  // namespace detail
 
 template <class T>
-constexpr std::uint8_t Behaviour::stepsOf() {
-  std::uint8_t s = 0;
+constexpr std::uint16_t Behaviour::stepsOf() {
+  std::uint16_t s = 0;
   if (!detail::inherits_fixedUpdate<T>()) s |= kFixedUpdate;
   if (!detail::inherits_update<T>()) s |= kUpdate;
   if (!detail::inherits_lateUpdate<T>()) s |= kLateUpdate;
   if (!detail::inherits_onGui<T>()) s |= kGui;
+  if (!detail::inherits_onTriggerEnter<T>()) s |= kTriggerEnter;
+  if (!detail::inherits_onTriggerStay<T>()) s |= kTriggerStay;
+  if (!detail::inherits_onTriggerExit<T>()) s |= kTriggerExit;
+  if (!detail::inherits_onCollisionEnter<T>()) s |= kCollisionEnter;
+  if (!detail::inherits_onCollisionStay<T>()) s |= kCollisionStay;
+  if (!detail::inherits_onCollisionExit<T>()) s |= kCollisionExit;
   return s;
 }
 

@@ -323,31 +323,32 @@ void Scene::destroyNow(GameObject& obj) {
 }
 
 template <class F>
-void Scene::forBehaviours(GameObject& obj, F&& f) {
+void Scene::forBehaviours(GameObject& obj, std::uint16_t step, F&& f) {
   if (obj.destroyed_) return;
   for (size_t i = 0; i < obj.components_.size(); ++i) {
     auto* b = asBehaviour(obj.components_[i].get());
-    if (b && b->started_ && b->isActiveAndEnabled()) timed(Phase::Callback, b, [&] { f(*b); });
+    if (b && (b->steps_ & step) && b->started_ && b->isActiveAndEnabled())
+      timed(Phase::Callback, b, [&] { f(*b); });
   }
 }
 
 void Scene::sendTriggerEnter(GameObject& to, physics::Collider& other) {
-  forBehaviours(to, [&](Behaviour& b) { b.onTriggerEnter(other); });
+  forBehaviours(to, Behaviour::kTriggerEnter, [&](Behaviour& b) { b.onTriggerEnter(other); });
 }
 void Scene::sendTriggerStay(GameObject& to, physics::Collider& other) {
-  forBehaviours(to, [&](Behaviour& b) { b.onTriggerStay(other); });
+  forBehaviours(to, Behaviour::kTriggerStay, [&](Behaviour& b) { b.onTriggerStay(other); });
 }
 void Scene::sendTriggerExit(GameObject& to, physics::Collider& other) {
-  forBehaviours(to, [&](Behaviour& b) { b.onTriggerExit(other); });
+  forBehaviours(to, Behaviour::kTriggerExit, [&](Behaviour& b) { b.onTriggerExit(other); });
 }
 void Scene::sendCollisionEnter(GameObject& to, const physics::Collision& c) {
-  forBehaviours(to, [&](Behaviour& b) { b.onCollisionEnter(c); });
+  forBehaviours(to, Behaviour::kCollisionEnter, [&](Behaviour& b) { b.onCollisionEnter(c); });
 }
 void Scene::sendCollisionStay(GameObject& to, const physics::Collision& c) {
-  forBehaviours(to, [&](Behaviour& b) { b.onCollisionStay(c); });
+  forBehaviours(to, Behaviour::kCollisionStay, [&](Behaviour& b) { b.onCollisionStay(c); });
 }
 void Scene::sendCollisionExit(GameObject& to, const physics::Collision& c) {
-  forBehaviours(to, [&](Behaviour& b) { b.onCollisionExit(c); });
+  forBehaviours(to, Behaviour::kCollisionExit, [&](Behaviour& b) { b.onCollisionExit(c); });
 }
 
 void Scene::overlay(ui::Gui& gui) {

@@ -134,7 +134,7 @@ class Scene {
   void destroyPending();
   void destroyNow(GameObject& obj);
   template <class F>
-  void forBehaviours(GameObject& obj, F&& f);
+  void forBehaviours(GameObject& obj, std::uint16_t step, F&& f);
 
   struct TimedTask {
     float remaining;
