@@ -267,7 +267,7 @@ void UserBot::playOpen(float dt) {
       float kx = cpuKeeper_ ? cpuKeeper_->transform().position().x - goal.x : 0.0f;
       shotSide_ = std::fabs(kx) > 0.3f ? (kx > 0.0f ? -1.0f : 1.0f) : (random().range(0, 2) ? 1.0f : -1.0f);
     }
-    Vec3 toGoal = flat(goal + Vec3(shotSide_ * 2.4f, 0.0f, 0.0f) - my);
+    Vec3 toGoal = flat(goal + Vec3(shotSide_ * 2.9f, 0.0f, 0.0f) - my);
     float D = std::sqrt(flatLen2(toGoal));
     float facing = core::angle(flat(me->transform().forward()), toGoal);
     weave_ += dt * 0.9f;
@@ -283,7 +283,9 @@ void UserBot::playOpen(float dt) {
       }
       return;
     }
-    if (D < shootingRange && facing < 25.0f) {
+    // a clear sight of goal, or pressed near it with the goal roughly ahead: shoot
+    const bool pressedNear = D < shootingRange && facing < 50.0f && opponentClose(*me, 3.5f, false);
+    if ((D < shootingRange && facing < 25.0f) || pressedNear) {
       charging_ = true;
       chargeLeft_ = random().range(shotChargeMin, shotChargeMax);
       s.pressiPhoneShootButton = true;
@@ -301,7 +303,8 @@ void UserBot::playOpen(float dt) {
         away = -d;
       }
     }
-    if (passCooldown_ <= 0.0f && nearest2 < 3.5f * 3.5f) {
+    // near goal the bot keeps the ball to turn for a shot rather than passing it back
+    if (passCooldown_ <= 0.0f && nearest2 < 3.5f * 3.5f && D > shootingRange + 6.0f) {
       if (D > 40.0f && random().range(0, 3) == 0)
         tap(s.pressiPhoneLongPassButton);
       else
