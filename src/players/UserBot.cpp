@@ -284,10 +284,12 @@ void UserBot::playOpen(float dt) {
       return;
     }
     // a clear sight of goal, or pressed near it with the goal roughly ahead: shoot
-    const bool pressedNear = D < shootingRange && facing < 50.0f && opponentClose(*me, 3.5f, false);
-    if ((D < shootingRange && facing < 25.0f) || pressedNear) {
+    const bool pressedNear = D < shootingRange && facing < 20.0f && opponentClose(*me, 3.5f, false);
+    if ((D < shootingRange && facing < 8.0f) || pressedNear) {
       charging_ = true;
-      chargeLeft_ = random().range(shotChargeMin, shotChargeMax);
+      // the power bar lifts the shot as well as speeding it: a short press keeps a near shot
+      // under the bar, a longer one carries a far one
+      chargeLeft_ = core::clamp((D - 14.0f) * 0.012f, shotChargeMin, shotChargeMax) + random().range(-0.02f, 0.04f);
       s.pressiPhoneShootButton = true;
       steer(toGoal, 1.0f);
       return;
