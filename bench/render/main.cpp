@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
     std::printf("    drawing + swap   %8.2f ms per frame (%4.1f %%)\n", 1000.0 * draw / frames, 100.0 * draw / total);
     std::printf("    draw calls %d, instances %d, interface quads %d, match clock %s\n", st.drawCalls, st.instances,
                 st.uiQuads, clock);
-    std::printf("    renderer allocations per frame %.1f\n", drawAllocs);
+    std::printf("    renderer allocations per frame %.1f, sounds played %d\n", drawAllocs, window.audio().played());
     std::printf("  empty frame rate   %8.1f fps  (%.2f ms per clear + swap)\n", o.frames / empty, 1000.0 * empty / o.frames);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bench-render: %s\n", e.what());

@@ -262,6 +262,10 @@ bool GameWindow::frame(platform::core::Engine& engine) {
   if (scene) scene->overlay(*gui_);
   gui_->endFrame();
   if (scene) audio_->playQueued(*scene);
+  if (!minimised_) {
+    const auto& view = renderer_->view();
+    audio_->ballMoved(view.ball, view.ball ? view.ball->transform().position() : platform::core::Vec3(0), dt);
+  }
   if (keepNext_) {
     grab();
     keepNext_ = false;

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <memory>
+#include <type_traits>
 
 namespace platform::physics {
 class Collider;
@@ -71,15 +73,51 @@ class Behaviour : public Component {
 
   bool hasStarted() const { return started_; }
 
+  // The per-frame steps a behaviour class overrides; the scene calls only those (the others
+  // are the empty ones above). Worked out from the class when it is added to an object.
+  enum Step : std::uint8_t { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4, kGui = 8, kAllSteps = 15 };
+  template <class T>
+  static constexpr std::uint8_t stepsOf();
+
  protected:
   const Time& time() const;
   Random& random() const;
 
  private:
   friend class Scene;
+  friend class GameObject;
   bool awoken_ = false;
   bool started_ = false;
+  std::uint8_t steps_ = kAllSteps;  // a class added in another way is stepped in full
 };
+
+namespace detail {
+// True when T's member `m` is still Behaviour's own; an override (even a private one that
+// cannot be named from here) or an overload counts as "not inherited", so it is called.
+#define ELEVEN_INHERITS_STEP(name, sig)                                        \
+  template <class T>                                                          \
+  constexpr bool inherits_##name() {                                          \
+    if constexpr (requires { &T::name; })                                     \
+      return std::is_same_v<decltype(&T::name), sig>;                         \
+    else                                                                      \
+      return false;                                                           \
+  }
+ELEVEN_INHERITS_STEP(fixedUpdate, void (Behaviour::*)())
+ELEVEN_INHERITS_STEP(update, void (Behaviour::*)())
+ELEVEN_INHERITS_STEP(lateUpdate, void (Behaviour::*)())
+ELEVEN_INHERITS_STEP(onGui, void (Behaviour::*)(ui::Gui&))
+#undef ELEVEN_INHERITS_STEP
+}  // namespace detail
+
+template <class T>
+constexpr std::uint8_t Behaviour::stepsOf() {
+  std::uint8_t s = 0;
+  if (!detail::inherits_fixedUpdate<T>()) s |= kFixedUpdate;
+  if (!detail::inherits_update<T>()) s |= kUpdate;
+  if (!detail::inherits_lateUpdate<T>()) s |= kLateUpdate;
+  if (!detail::inherits_onGui<T>()) s |= kGui;
+  return s;
+}
 
 // A reference to a component or object that reads as null once its target is destroyed.
 template <class T>

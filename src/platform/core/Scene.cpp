@@ -210,7 +210,8 @@ void Scene::step(float dt) {
     size_t n = behaviours_.size();
     for (size_t i = 0; i < n; ++i) {
       Behaviour* b = behaviours_[i];
-      if (b->started_ && b->isActiveAndEnabled()) timed(Phase::FixedUpdate, b, [b] { b->fixedUpdate(); });
+      if ((b->steps_ & Behaviour::kFixedUpdate) && b->started_ && b->isActiveAndEnabled())
+        timed(Phase::FixedUpdate, b, [b] { b->fixedUpdate(); });
     }
     for (auto& s : systems_) timed(Phase::SystemFixed, s.get(), [&] { s->fixedStep(time_.fixedDeltaTime); });
     time_.fixedTime += time_.fixedDeltaTime;
@@ -221,14 +222,16 @@ void Scene::step(float dt) {
   size_t n = behaviours_.size();
   for (size_t i = 0; i < n; ++i) {
     Behaviour* b = behaviours_[i];
-    if (b->started_ && b->isActiveAndEnabled()) timed(Phase::Update, b, [b] { b->update(); });
+    if ((b->steps_ & Behaviour::kUpdate) && b->started_ && b->isActiveAndEnabled())
+      timed(Phase::Update, b, [b] { b->update(); });
   }
   timed(Phase::Tasks, noOwner, [this] { runTasks(); });
   for (auto& s : systems_) timed(Phase::SystemFrame, s.get(), [&] { s->frameStep(dt); });
   n = behaviours_.size();
   for (size_t i = 0; i < n; ++i) {
     Behaviour* b = behaviours_[i];
-    if (b->started_ && b->isActiveAndEnabled()) timed(Phase::LateUpdate, b, [b] { b->lateUpdate(); });
+    if ((b->steps_ & Behaviour::kLateUpdate) && b->started_ && b->isActiveAndEnabled())
+      timed(Phase::LateUpdate, b, [b] { b->lateUpdate(); });
   }
   timed(Phase::EndOfFrame, noOwner, [this] { runEndOfFrame(); });
   timed(Phase::Destroy, noOwner, [this] { destroyPending(); });
@@ -350,7 +353,8 @@ void Scene::overlay(ui::Gui& gui) {
   size_t n = behaviours_.size();
   for (size_t i = 0; i < n; ++i) {
     Behaviour* b = behaviours_[i];
-    if (b->started_ && b->isActiveAndEnabled()) timed(Phase::Overlay, b, [&] { b->onGui(gui); });
+    if ((b->steps_ & Behaviour::kGui) && b->started_ && b->isActiveAndEnabled())
+      timed(Phase::Overlay, b, [&] { b->onGui(gui); });
   }
 }
 

@@ -155,6 +155,9 @@ WorldImpl::WorldImpl(PhysicsWorld& o, core::Scene& s) : owner(o), scene(s) {
   triggerCandidates.reserve(64);
   world.setGravity(toBt(gravity));
   world.setForceUpdateAllAabbs(false);
+  // Moving bounds are stretched ahead in the direction they move, so a running player's
+  // broadphase leaf is rebuilt every few steps instead of every step.
+  broadphase.m_prediction = 1.0f;
   world.getPairCache()->setOverlapFilterCallback(&filter);
   objects.reserve(64);
   prev.reserve(64);
@@ -496,6 +499,7 @@ void WorldImpl::sync(ObjRec& rec) {
 
 void WorldImpl::step(float dt) {
   fixedDt = dt;
+  ++stepCount;
   // Records whose object vanished without a destroy notice are dropped without reports.
   for (std::size_t i = 0; i < objects.size();) {
     ObjRec& rec = *objects[i];
@@ -647,8 +651,11 @@ void WorldImpl::collect() {
   }
 }
 
-PlacedShape WorldImpl::placed(const ColRec& cr) const {
-  PlacedShape ps;
+const PlacedShape& WorldImpl::placed(ColRec& cr) {
+  if (cr.placedStep == stepCount) return cr.placed;
+  PlacedShape& ps = cr.placed;
+  cr.placedStep = stepCount;
+  ps = PlacedShape{};
   ps.desc = &cr.desc;
   if (cr.object) {
     const btTransform& t = cr.object->getWorldTransform();

@@ -170,6 +170,29 @@ void Audio::playQueued(core::Scene& scene) {
       }
 }
 
+void Audio::ballMoved(const void* ball, const core::Vec3& position, float dt) {
+  if (ball != ball_ || !ball || !(dt > 0)) {
+    ball_ = ball;
+    ballFrames_ = 0;
+    cooldown_ = 0;
+  }
+  if (!ball || !(dt > 0)) return;
+  // Physics steps at 50 Hz under 60 frames a second, so some frames see the ball stand still:
+  // speeds are measured over the last tenth of a second against the tenth before.
+  const int n = int(ballTrail_.size()), w = (n - 1) / 2;
+  ballTrail_[size_t(ballFrames_ % n)] = position;
+  ++ballFrames_;
+  if (cooldown_ > 0) --cooldown_;
+  if (ballFrames_ < n) return;
+  auto at = [&](int back) { return ballTrail_[size_t((ballFrames_ - 1 - back) % n)]; };
+  float now = glm::length(at(0) - at(w)) / (float(w) * dt), before = glm::length(at(w) - at(2 * w)) / (float(w) * dt);
+  // A ball put on a spot moves faster than any kick; neither that nor a carried ball sounds.
+  if (cooldown_ == 0 && now > 6.0f && now - before > 5.0f && now < 60.0f) {
+    play(Sound::Kick, std::clamp((now - before) / 25.0f, 0.25f, 1.0f));
+    cooldown_ = 15;
+  }
+}
+
 void Audio::callback(void* self, Uint8* stream, int len) {
   static_cast<Audio*>(self)->mix(reinterpret_cast<float*>(stream), len / int(sizeof(float)));
 }

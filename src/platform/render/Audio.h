@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include "platform/core/Math.h"
+
 namespace platform::core {
 class Scene;
 }
@@ -35,6 +37,10 @@ class Audio {
   // Plays what the scene's sound players queued this frame (active objects only) and empties
   // every queue.
   void playQueued(core::Scene& scene);
+  // The sound of the ball being struck, heard from its motion: a kick or a bounce shows as a
+  // sudden gain in speed. The match queues its whistle and cheer itself but no touches of the
+  // ball, so the presenter hears those. A new ball object starts afresh.
+  void ballMoved(const void* ball, const core::Vec3& position, float dt);
   int voicesPlaying() const;
   int played() const { return played_; }
 
@@ -51,6 +57,10 @@ class Audio {
   int rate_ = 48000;
   float volume_ = 0.8f;
   int played_ = 0;
+  const void* ball_ = nullptr;
+  std::array<core::Vec3, 13> ballTrail_{};  // the ball's last positions, one per frame
+  int ballFrames_ = 0;
+  int cooldown_ = 0;  // frames until another kick may sound
   bool ownsSubsystem_ = false;
   std::array<std::vector<float>, 3> sounds_;
   std::array<Voice, 16> voices_;

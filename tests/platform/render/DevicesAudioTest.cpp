@@ -128,3 +128,36 @@ TEST(Sound, QueuedPlaysAreDrainedAndOnlyActiveObjectsSound) {
   audio.setVolume(3.0f);
   EXPECT_FLOAT_EQ(audio.volume(), 1.0f);
 }
+
+TEST(Sound, TheBallIsHeardWhenStruckNotWhenCarriedOrPlaced) {
+  Audio audio;
+  int ball = 0;
+  const float dt = 1.0f / 60;
+  platform::core::Vec3 p(0, 0.11f, 0);
+  // The ball moves in physics steps of 0.02 s, seen in frames of 1/60 s.
+  float t = 0, speed = 4;  // carried at 4 m/s
+  auto frames = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      float before = std::floor(t / 0.02f);
+      t += dt;
+      float steps = std::floor(t / 0.02f) - before;
+      p += platform::core::Vec3(0, 0, speed * 0.02f * steps);
+      audio.ballMoved(&ball, p, dt);
+    }
+  };
+  frames(60);
+  EXPECT_EQ(audio.played(), 0) << "a carried ball";
+  speed = 20;  // struck
+  frames(30);
+  EXPECT_EQ(audio.played(), 1);
+  speed = 18;  // rolling on
+  frames(60);
+  EXPECT_EQ(audio.played(), 1);
+  p = platform::core::Vec3(0, 0.11f, 0);  // put back on the spot
+  speed = 0;
+  frames(30);
+  EXPECT_EQ(audio.played(), 1);
+  int other = 0;
+  audio.ballMoved(&other, platform::core::Vec3(30, 0, 0), dt);  // a new ball starts afresh
+  EXPECT_EQ(audio.played(), 1);
+}
