@@ -52,10 +52,15 @@ int main(int argc, char** argv) {
   }
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
+  // A benchmark never touches the person's own saves.
+  if (o.dataDir.empty()) {
+    char tmpl[] = "/tmp/bench-render-XXXXXX";
+    if (const char* d = mkdtemp(tmpl)) o.dataDir = d;
+  }
   try {
     app::GameEngine game(o);
     platform::core::Engine& engine = game.engine();
-    std::string scene = game.startScene(o.scene.empty() ? "Football_match" : o.scene);
+    std::string scene = o.scene.empty() ? "Football_match" : o.scene;
     app::GameWindow window(o);
     window.attach(engine);
     if (!engine.loadSceneNow(scene)) {

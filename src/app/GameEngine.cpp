@@ -1,37 +1,38 @@
 #include "app/GameEngine.h"
 
-#ifdef ELEVEN_HAVE_BOOTSTRAP
 #include "app/scenes/Bootstrap.h"
-#endif
+#include "league/Fixtures.h"
+#include "league/SettingsKeys.h"
+#include "platform/os/Log.h"
 
 namespace app {
 
-#ifndef ELEVEN_HAVE_BOOTSTRAP
-class Bootstrap {};
-#endif
+void prepareDirectMatch(platform::storage::KeyValueStore& store) {
+  // Until the pre-match screens exist the window opens the match directly: give a fresh
+  // installation the fixture and formation those screens would have stored.
+  namespace keys = league::keys;
+  if (store.getString(keys::Local).empty() && store.getString(keys::Visit).empty()) {
+    int r = store.getInt(keys::Round, 0);
+    const league::Round* round = league::roundOf(r >= 1 && r <= league::kRounds ? r : 1);
+    std::string other(round->opponent);
+    store.setString(keys::Local, round->vietNamAtHome ? "Viet Nam" : other);
+    store.setString(keys::Visit, round->vietNamAtHome ? other : "Viet Nam");
+    platform::os::log("direct match: Viet Nam v " + other);
+  }
+  if (store.getString(keys::Information).empty()) store.setString(keys::Information, "4-4-2");
+}
 
 GameEngine::GameEngine(const Options& options) {
-#ifdef ELEVEN_HAVE_BOOTSTRAP
   BootstrapOptions b;
   b.dataDir = options.dataDir;
   b.seed = options.seed;
   boot_ = std::make_unique<Bootstrap>(b);
   engine_ = &boot_->engine();
-#else
-  own_ = std::make_unique<platform::core::Engine>();
-  engine_ = own_.get();
-  engine_->setSeed(options.seed);
-  installShowcaseSystems(*engine_);
-#endif
+  prepareDirectMatch(boot_->store());
   registerShowcase(*engine_);
 }
 
 GameEngine::~GameEngine() = default;
 
-std::string GameEngine::startScene(const std::string& requested) const {
-  if (engine_->hasScene(requested)) return requested;
-  if (requested == "Football_match") return kShowcaseScene;
-  return requested;
-}
 
 }  // namespace app

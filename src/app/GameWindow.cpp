@@ -11,10 +11,8 @@
 #include "platform/core/Scene.h"
 #include "platform/render/Gl.h"
 #include "platform/input/Input.h"
-#ifdef ELEVEN_HAVE_GAME
 #include "match/NetMesh.h"
 #include "menus/ScreenFadeControl.h"
-#endif
 
 namespace app {
 
@@ -168,7 +166,6 @@ GameWindow::GameWindow(const Options& options) : options_(options) {
   gui_ = std::make_unique<platform::render::ImGuiGui>(window_, context_, platform::render::findUiFont(false));
   audio_ = std::make_unique<platform::render::Audio>();
   audio_->setVolume(options.volume);
-#ifdef ELEVEN_HAVE_GAME
   // The match keeps each goal's net in its own component; the goal volume moves its vertices.
   renderer_->rules().netVertices = [](const platform::core::GameObject& o, platform::render::NetView& out) {
     auto* net = o.getComponent<match::NetMesh>();
@@ -183,7 +180,6 @@ GameWindow::GameWindow(const Options& options) : options_(options) {
     tint = fade->tint();
     return true;
   };
-#endif
   lastTicks_ = SDL_GetPerformanceCounter();
 }
 

@@ -4,9 +4,7 @@
 
 #include "app/GameEngine.h"
 #include "app/GameWindow.h"
-#ifdef ELEVEN_HAVE_STORAGE
 #include "platform/storage/DataFolder.h"
-#endif
 
 int main(int argc, char** argv) {
   app::Options options;
@@ -20,15 +18,12 @@ int main(int argc, char** argv) {
     return 0;
   }
   try {
-#ifdef ELEVEN_HAVE_STORAGE
     if (!options.dataDir.empty()) platform::storage::setDataFolder(options.dataDir);
-#endif
     app::GameEngine game(options);
     platform::core::Engine& engine = game.engine();
     app::GameWindow window(options);
     window.attach(engine);
-    std::string scene = game.startScene(options.scene);
-    if (!engine.loadSceneNow(scene)) {
+    if (!engine.loadSceneNow(options.scene)) {
       std::fprintf(stderr, "eleven: no scene named \"%s\"\n", options.scene.c_str());
       return 2;
     }

@@ -16,9 +16,7 @@
 #include "platform/core/Scene.h"
 #include "platform/ui/Elements.h"
 #include "platform/ui/Gui.h"
-#ifdef ELEVEN_HAVE_GAME
 #include "menus/ScreenFadeControl.h"
-#endif
 
 using platform::core::Engine;
 using platform::core::Scene;
@@ -112,7 +110,7 @@ std::string Window::why_;
 
 TEST_F(Window, TheMatchReadsOnScreen) {
   // The match when the game is built in; the showcase otherwise.
-  ASSERT_TRUE(engine.loadSceneNow(game_.startScene("Football_match")));
+  ASSERT_TRUE(engine.loadSceneNow("Football_match"));
   Picture pic = run(30);
   ASSERT_EQ(pic.w, 960);
   ASSERT_EQ(pic.h, 540);
@@ -154,7 +152,7 @@ TEST_F(Window, TheMatchReadsOnScreen) {
 }
 
 TEST_F(Window, GoalFrameAndNetShowBehindTheGoalLine) {
-  ASSERT_TRUE(engine.loadSceneNow(game_.startScene("Football_match")));
+  ASSERT_TRUE(engine.loadSceneNow("Football_match"));
   run(5);
   // Hold the camera still in front of the goal at +z: the camera object's behaviours stop.
   Scene& scene = *engine.scene();
@@ -186,7 +184,7 @@ TEST_F(Window, FixedStepRunsRepeatThePicture) {
     app::GameEngine game(testOptions());
     Engine& e = game.engine();
     window().attach(e);
-    EXPECT_TRUE(e.loadSceneNow(game.startScene("Football_match")));
+    EXPECT_TRUE(e.loadSceneNow("Football_match"));
     for (int i = 0; i < 90; ++i) {
       if (i == 3 || i == 40) {
         SDL_Event k{};
@@ -280,7 +278,6 @@ TEST_F(Window, ResizingKeepsTheScreenAndThePictureInStep) {
   EXPECT_EQ(engine.screen().width, 960);
 }
 
-#ifdef ELEVEN_HAVE_GAME
 TEST_F(Window, ScreenFadeTintsTheWorldUnderTheInterface) {
   engine.registerScene("fade", [](Scene& s) {
     auto& c = s.createObject("Main Camera");
@@ -305,7 +302,6 @@ TEST_F(Window, ScreenFadeTintsTheWorldUnderTheInterface) {
   Picture clear = run(1);
   EXPECT_LT(clear.at(10, 10)[0], 10);
 }
-#endif
 
 TEST_F(Window, F11TogglesFullscreen) {
   engine.registerScene("empty", [](Scene&) {});
