@@ -316,7 +316,7 @@ void UserBot::playOpen(float dt) {
     // a run down a lane picked when the ball was won, cutting in towards goal once near;
     // weaving a little and leaning away from the nearest opponent
     if (lastHolder_ != holder) {
-      static constexpr float kLanes[] = {-24.0f, -12.0f, 0.0f, 12.0f, 24.0f};
+      static constexpr float kLanes[] = {-22.0f, -10.0f, 0.0f, 10.0f, 22.0f};
       laneX_ = kLanes[random().range(0, 5)];
     }
     Vec3 lanePoint(laneX_ + std::sin(weave_) * 4.0f, 0.0f, my.z + 15.0f * (goal.z > my.z ? 1.0f : -1.0f));

@@ -27,7 +27,7 @@ class UserBot : public platform::core::Behaviour {
   // Shot charge while holding shoot, seconds (1 s fills the power bar; the bot picks it by distance within these).
   float shotChargeMin = 0.03f, shotChargeMax = 0.3f;
   // How far from the aim point of the CPU goal the bot tries a shot.
-  float shootingRange = 24.0f;
+  float shootingRange = 27.0f;
   // Delay before taking a throw-in or corner, seconds.
   float setPieceDelay = 0.8f;
   // Degrees per second the stick direction may turn (a hand does not flip the stick).
