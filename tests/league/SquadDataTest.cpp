@@ -85,7 +85,13 @@ TEST(SquadData, MalformedTextNamesTheMember) {
 }
 
 TEST(SquadData, MemberLookupTakesTheFirstNumberMatch) {
-  league::Team t{"X", {{"A", 7}, {"B", 7}, {"C", 9}}};
+  auto member = [](std::string name, int number) {
+    league::playerInfor p;
+    p.name = std::move(name);
+    p.number = number;
+    return p;
+  };
+  league::Team t{"X", {member("A", 7), member("B", 7), member("C", 9)}};
   ASSERT_NE(league::findMember(t, 7), nullptr);
   EXPECT_EQ(league::findMember(t, 7)->name, "A");
   EXPECT_EQ(league::findMember(t, 3), nullptr);

@@ -157,7 +157,7 @@ TEST_F(Hostile, AFloodIsCutOffWhileTheRoomNextDoorKeepsPlaying) {
   ASSERT_TRUE(pumpUntil({&f}, [&] { return f->inRoom(); }));
   const std::int32_t id = f->instantiate("Ball_Net", {0, 0, 0}, {1, 0, 0, 0});
 
-  int sent = 0, streamed = 0, expected = 0;
+  int sent = 0, expected = 0;
   bool cut = false;
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(4);
   while (!cut && std::chrono::steady_clock::now() < until) {
@@ -170,7 +170,7 @@ TEST_F(Hostile, AFloodIsCutOffWhileTheRoomNextDoorKeepsPlaying) {
     // The honest pair keeps exchanging calls and records meanwhile.
     exchange(expected, 2);
     expected += 2;
-    if (a->serializationDue()) streamed += a->writeRecord(ball, {Value(glm::vec3(1, 0, 0))});
+    if (a->serializationDue()) a->writeRecord(ball, {Value(glm::vec3(1, 0, 0))});
     a.pump();
     b.pump();
   }

@@ -320,6 +320,6 @@ int runMatchMode(const std::vector<std::string>& args) {
 
 namespace sim {
 ELEVEN_SIM_MODE("match", runMatchMode,
-                "match [--local NATION] [--visit NATION] [--formation F] [--extra] [--seed N] [--user bot|idle] "
+                "[--local NATION] [--visit NATION] [--formation F] [--extra] [--seed N] [--user bot|idle] "
                 "[--data-dir DIR] [--json]: plays one whole offline match headless");
 }  // namespace sim

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <random>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +25,29 @@ struct Fd {
             ::close(fd);
     }
 };
+
+// Removes the temporaries that writers killed mid-replace left beside `file`. Only those of
+// processes that no longer run: another live writer's temporary is still in use.
+void removeStaleTemporaries(const std::filesystem::path& folder, const std::filesystem::path& file) {
+    const std::string prefix = "." + file.filename().string() + ".tmp-";
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) != 0)
+            continue;
+        std::size_t dash = name.find('-', prefix.size());
+        if (dash == std::string::npos)
+            continue;
+        pid_t pid = 0;
+        try {
+            pid = static_cast<pid_t>(std::stol(name.substr(prefix.size(), dash - prefix.size())));
+        } catch (const std::exception&) {
+            continue;
+        }
+        if (pid > 0 && pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH)
+            std::filesystem::remove(entry.path(), ec);
+    }
+}
 
 } // namespace
 
@@ -116,6 +140,7 @@ void replaceFile(const std::filesystem::path& file, std::span<const std::uint8_t
     dir.fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir.fd >= 0)
         ::fsync(dir.fd);
+    removeStaleTemporaries(folder, file);
 }
 
 void replaceFile(const std::filesystem::path& file, std::string_view text) {

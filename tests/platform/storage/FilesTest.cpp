@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -105,9 +106,25 @@ TEST(Files, AProcessKilledMidReplaceLeavesAWholeFile) {
     EXPECT_GE(found, acknowledged);
     EXPECT_LE(found, acknowledged + 1);
     EXPECT_EQ(text, versionContent(found));
-    // A later replacement still works next to whatever temporary the killed writer left.
+    // The next replacement works and clears the temporary the killed writer left.
     replaceFile(file, std::string("after"));
     FileRead after = readFile(file);
     ASSERT_TRUE(after.ok());
     EXPECT_EQ(std::string(after.bytes.begin(), after.bytes.end()), "after");
+    std::vector<std::string> entries;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        entries.push_back(e.path().filename().string());
+    EXPECT_EQ(entries, std::vector<std::string>{"data.bin"});
+}
+
+TEST(Files, TemporariesOfLiveWritersAndOtherFilesAreKept) {
+    TempDir dir;
+    // Our own process is alive, pid 1 always is; a foreign file's temporary is not ours.
+    std::vector<std::string> kept = {".data.bin.tmp-" + std::to_string(::getpid()) + "-1", ".data.bin.tmp-1-2",
+                                     ".other.bin.tmp-999999999-3", ".data.bin.tmp-x-4"};
+    for (const auto& name : kept)
+        replaceFile(dir / name, std::string("in use"));
+    replaceFile(dir / "data.bin", std::string("new"));
+    for (const auto& name : kept)
+        EXPECT_TRUE(readFile(dir / name).ok()) << name;
 }
