@@ -290,6 +290,7 @@ void Scene::destroyPending() {
   while (!pendingComponentDestroy_.empty() || !pendingDestroy_.empty()) {
     auto components = std::move(pendingComponentDestroy_);
     pendingComponentDestroy_.clear();
+    ++freeRounds_;
     for (Component* c : components) {
       GameObject& o = c->gameObject();
       if (auto* b = asBehaviour(c)) {

@@ -177,7 +177,8 @@ struct WorldImpl {
   std::size_t reportCount = 0;
   std::vector<Report> destroyReports;
   float fixedDt = 0.02f;
-  std::uint64_t stepCount = 0;  // numbers the steps from 1 (trigger shapes are placed once a step)
+  std::uint64_t stepCount = 0;
+  std::uint64_t seenFreeRounds = ~std::uint64_t{0};  // the scene's free count at the last look  // numbers the steps from 1 (trigger shapes are placed once a step)
 };
 
 }  // namespace platform::physics

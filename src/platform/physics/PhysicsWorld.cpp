@@ -418,10 +418,11 @@ void WorldImpl::rebuild(ObjRec& rec, bool active, Rigidbody* rb, const Vec3& pos
   }
 }
 
+// Runs after step's look for vanished parts: rec.rb and the colliders are alive here.
 void WorldImpl::sync(ObjRec& rec) {
   core::GameObject& go = *rec.go;
   bool active = !go.destroyed() && go.activeInHierarchy();
-  Rigidbody* rb = rec.rb ? rec.rbLife.get() : nullptr;
+  Rigidbody* rb = rec.rb;
   if (rb && rb->destroyed()) rb = nullptr;
 
   bool need = rec.dirty || active != rec.built || go.transform().parent() != rec.lastParent;
@@ -434,7 +435,7 @@ void WorldImpl::sync(ObjRec& rec) {
   }
   if (!need && active) {
     for (auto& crp : rec.cols) {
-      Collider* c = crp->life.get();
+      Collider* c = crp->c;
       bool want = c && !c->destroyed() && c->enabled();
       if (want != crp->inWorld || (c && c->dirty())) {
         need = true;
@@ -501,10 +502,13 @@ void WorldImpl::step(float dt) {
   fixedDt = dt;
   ++stepCount;
   // Records whose object vanished without a destroy notice are dropped without reports.
+  // Nothing can vanish while the scene frees nothing, so the look is skipped then.
+  const bool look = scene.freeRounds() != seenFreeRounds;
+  seenFreeRounds = scene.freeRounds();
   for (std::size_t i = 0; i < objects.size();) {
     ObjRec& rec = *objects[i];
-    bool gone = !rec.life;
-    if (!gone) {
+    bool gone = look && !rec.life;
+    if (look && !gone) {
       bool freed = false;
       for (auto& cr : rec.cols) freed = freed || !cr->life;
       if (freed) {
@@ -518,7 +522,7 @@ void WorldImpl::step(float dt) {
         rec.rb = nullptr;
         rec.dirty = true;
       }
-    } else {
+    } else if (gone) {
       for (auto& cr : rec.cols) purgePairs(cr.get(), nullptr);
     }
     if (gone || (rec.cols.empty() && !rec.rb)) {
