@@ -267,7 +267,7 @@ void UserBot::playOpen(float dt) {
       float kx = cpuKeeper_ ? cpuKeeper_->transform().position().x - goal.x : 0.0f;
       shotSide_ = std::fabs(kx) > 0.3f ? (kx > 0.0f ? -1.0f : 1.0f) : (random().range(0, 2) ? 1.0f : -1.0f);
     }
-    Vec3 toGoal = flat(goal + Vec3(shotSide_ * 2.9f, 0.0f, 0.0f) - my);
+    Vec3 toGoal = flat(goal + Vec3(shotSide_ * 2.0f, 0.0f, 0.0f) - my);
     float D = std::sqrt(flatLen2(toGoal));
     float facing = core::angle(flat(me->transform().forward()), toGoal);
     weave_ += dt * 0.9f;
@@ -285,7 +285,7 @@ void UserBot::playOpen(float dt) {
     }
     // a clear sight of goal, or pressed near it with the goal roughly ahead: shoot
     const bool pressedNear = D < shootingRange && facing < 20.0f && opponentClose(*me, 3.5f, false);
-    if ((D < shootingRange && facing < 8.0f) || pressedNear) {
+    if ((D < shootingRange && facing < 5.0f) || pressedNear) {
       charging_ = true;
       // the power bar lifts the shot as well as speeding it: a short press keeps a near shot
       // under the bar, a longer one carries a far one
