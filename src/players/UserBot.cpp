@@ -320,7 +320,7 @@ void UserBot::playOpen(float dt) {
       laneX_ = kLanes[random().range(0, 5)];
     }
     Vec3 lanePoint(laneX_ + std::sin(weave_) * 4.0f, 0.0f, my.z + 15.0f * (goal.z > my.z ? 1.0f : -1.0f));
-    Vec3 aim = D > 30.0f ? flatNorm(flat(lanePoint - my)) : flatNorm(flat(goal - my));
+    Vec3 aim = D > 40.0f ? flatNorm(flat(lanePoint - my)) : flatNorm(flat(goal - my));
     if (nearest2 < 8.0f * 8.0f && D > 12.0f) aim = flatNorm(aim + flatNorm(away) * 0.6f);
     steer(aim, 1.0f);
     return;
