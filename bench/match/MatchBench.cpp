@@ -8,6 +8,7 @@
 //
 // Run it from the source tree's root (or set ELEVEN_ASSETS to its assets folder).
 #include <cxxabi.h>
+#include <time.h>
 #if defined(__x86_64__) || defined(__i386__)
 #include <x86intrin.h>
 #endif
@@ -100,9 +101,16 @@ class SplitProfiler : public Scene::Profiler {
 
 bool isType(const std::type_info* t, const std::type_info& want) { return t && *t == want; }
 
+// CPU time of this thread: on a shared machine it moves far less with the load than wall time.
+double cpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
 struct Run {
   sim::MatchSummary summary;
-  double wall = 0;
+  double wall = 0, cpu = 0;
 };
 
 Run play(std::uint64_t seed) {
@@ -110,7 +118,9 @@ Run play(std::uint64_t seed) {
   o.seed = seed;
   Run r;
   auto t0 = Clock::now();
+  double c0 = cpuSeconds();
   r.summary = sim::playMatch(o);
+  r.cpu = cpuSeconds() - c0;
   r.wall = std::chrono::duration<double>(Clock::now() - t0).count();
   return r;
 }
@@ -143,22 +153,25 @@ int main(int argc, char** argv) {
 
   int failures = 0;
   if (speed) {
-    double sim = 0, wall = 0;
-    std::printf("%-5s %-7s %8s %10s %9s %8s\n", "seed", "score", "frames", "sim s", "wall s", "speed");
+    double sim = 0, wall = 0, cpu = 0;
+    std::printf("%-5s %-9s %8s %9s %8s %8s %8s %9s\n", "seed", "score", "frames", "sim s", "wall s", "speed", "cpu s",
+                "cpu speed");
     for (int s = 1; s <= matches; ++s) {
       Run r = play(static_cast<std::uint64_t>(s));
       const auto& m = r.summary;
-      std::printf("%-5d %3d - %-3d %8lld %10.1f %9.3f %7.0fx%s\n", s, m.scorePlayer, m.scoreVisiting,
-                  static_cast<long long>(m.frames), m.simSeconds, r.wall, m.simSeconds / r.wall,
-                  m.error.empty() ? "" : "  (failed)");
+      std::printf("%-5d %3d - %-3d %8lld %9.1f %8.3f %7.0fx %8.3f %8.0fx%s\n", s, m.scorePlayer, m.scoreVisiting,
+                  static_cast<long long>(m.frames), m.simSeconds, r.wall, m.simSeconds / r.wall, r.cpu,
+                  m.simSeconds / r.cpu, m.error.empty() ? "" : "  (failed)");
       if (!m.error.empty()) {
         std::fprintf(stderr, "seed %d: %s\n", s, m.error.c_str());
         ++failures;
       }
       sim += m.simSeconds;
       wall += r.wall;
+      cpu += r.cpu;
     }
-    std::printf("all   simulated %.1f s in %.3f s wall: %.0fx real time (one core)\n\n", sim, wall, sim / wall);
+    std::printf("all   simulated %.1f s in %.3f s wall: %.0fx real time on one core (%.0fx by CPU time)\n\n", sim,
+                wall, sim / wall, sim / cpu);
   }
 
   if (split) {

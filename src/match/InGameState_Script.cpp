@@ -3,6 +3,7 @@
 // result recording in InGameState_Results.cpp.
 #include "match/InGameState_Script.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "league/SettingsKeys.h"
@@ -103,6 +104,17 @@ void dress(Player_Script* ps, GameObject& o, const league::playerInfor& m) {
 
 }  // namespace
 
+void completeLineup(std::vector<std::int32_t>& nums, const league::Team& squad) {
+  std::vector<std::int32_t> order;
+  for (const league::playerInfor& m : squad.players) order.push_back(m.number);
+  std::sort(order.begin(), order.end());
+  order.erase(std::unique(order.begin(), order.end()), order.end());
+  for (std::int32_t n : order) {
+    if (nums.size() >= 11) break;
+    if (std::find(nums.begin(), nums.end(), n) == nums.end()) nums.push_back(n);
+  }
+}
+
 void InGameState_Script::loadSquads() {
   auto& sc = scene();
   // 1. The CPU side and both goalkeepers.
@@ -137,18 +149,27 @@ void InGameState_Script::loadSquads() {
   if (glassMaterial) glassMaterial->texture = grass;
 
   // 4. The user's lineup: entry 0 the goalkeeper, 1..10 the slots. A missing or short
-  // lineup leaves the players it does not name as the scene made them.
+  // lineup is completed from the squad's members in shirt-number order (the keeper's
+  // number first), skipping the numbers the stored lineup already uses.
   std::vector<std::int32_t> nums;
   try {
     auto list = league::lineUps().read();
     if (!list.empty()) nums = list[0].playerNums;
-    else platform::os::log("lineup: no lineup stored; the user's side keeps its scene players");
+    else platform::os::log("lineup: no lineup stored; the user's side is taken from the squad in shirt-number order");
   } catch (const std::exception& e) {
-    platform::os::log(std::string("lineup: ") + e.what() + "; the user's side keeps its scene players");
+    platform::os::log(std::string("lineup: ") + e.what() + "; the user's side is taken from the squad in shirt-number order");
   }
-  if (!nums.empty() && nums.size() < 11)
-    platform::os::log("lineup: only " + std::to_string(nums.size()) +
-                      " numbers stored; the remaining players keep their scene names");
+  if (haveSquads && nums.size() < 11) {
+    for (const league::Team& t : squads.NationTeams)
+      if (t.nation == kUserNation) {
+        const std::size_t stored = nums.size();
+        completeLineup(nums, t);
+        if (stored > 0 && nums.size() > stored)
+          platform::os::log("lineup: only " + std::to_string(stored) +
+                            " numbers stored; the rest are taken from the squad in shirt-number order");
+        break;
+      }
+  }
 
   // 5. Names, attributes and heights.
   if (haveSquads) {

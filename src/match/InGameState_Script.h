@@ -33,11 +33,17 @@ class AdmobInGame;
 }
 namespace league {
 struct team;
+struct Team;
 }
 
 namespace match {
 
 using platform::core::GameObject;
+
+// Completes a lineup (entry 0 the keeper, 1..10 the slots) to eleven numbers with the
+// squad's members in shirt-number order, skipping numbers it already holds. A squad with
+// fewer members leaves it shorter.
+void completeLineup(std::vector<std::int32_t>& nums, const league::Team& squad);
 using platform::core::Transform;
 using platform::core::Vec2;
 using platform::core::Vec3;

@@ -267,7 +267,7 @@ void UserBot::playOpen(float dt) {
       float kx = cpuKeeper_ ? cpuKeeper_->transform().position().x - goal.x : 0.0f;
       shotSide_ = std::fabs(kx) > 0.3f ? (kx > 0.0f ? -1.0f : 1.0f) : (random().range(0, 2) ? 1.0f : -1.0f);
     }
-    Vec3 toGoal = flat(goal + Vec3(shotSide_ * 2.4f, 0.0f, 0.0f) - my);
+    Vec3 toGoal = flat(goal + Vec3(shotSide_ * 2.0f, 0.0f, 0.0f) - my);
     float D = std::sqrt(flatLen2(toGoal));
     float facing = core::angle(flat(me->transform().forward()), toGoal);
     weave_ += dt * 0.9f;
@@ -283,9 +283,13 @@ void UserBot::playOpen(float dt) {
       }
       return;
     }
-    if (D < shootingRange && facing < 25.0f) {
+    // a clear sight of goal, or pressed near it with the goal roughly ahead: shoot
+    const bool pressedNear = D < shootingRange && facing < 20.0f && opponentClose(*me, 3.5f, false);
+    if ((D < shootingRange && facing < 5.0f) || pressedNear) {
       charging_ = true;
-      chargeLeft_ = random().range(shotChargeMin, shotChargeMax);
+      // the power bar lifts the shot as well as speeding it: a short press keeps a near shot
+      // under the bar, a longer one carries a far one
+      chargeLeft_ = core::clamp((D - 14.0f) * 0.012f, shotChargeMin, shotChargeMax) + random().range(-0.02f, 0.04f);
       s.pressiPhoneShootButton = true;
       steer(toGoal, 1.0f);
       return;
@@ -301,7 +305,8 @@ void UserBot::playOpen(float dt) {
         away = -d;
       }
     }
-    if (passCooldown_ <= 0.0f && nearest2 < 3.5f * 3.5f) {
+    // near goal the bot keeps the ball to turn for a shot rather than passing it back
+    if (passCooldown_ <= 0.0f && nearest2 < 3.5f * 3.5f && D > shootingRange + 6.0f) {
       if (D > 40.0f && random().range(0, 3) == 0)
         tap(s.pressiPhoneLongPassButton);
       else
@@ -311,7 +316,7 @@ void UserBot::playOpen(float dt) {
     // a run down a lane picked when the ball was won, cutting in towards goal once near;
     // weaving a little and leaning away from the nearest opponent
     if (lastHolder_ != holder) {
-      static constexpr float kLanes[] = {-24.0f, -12.0f, 0.0f, 12.0f, 24.0f};
+      static constexpr float kLanes[] = {-22.0f, -10.0f, 0.0f, 10.0f, 22.0f};
       laneX_ = kLanes[random().range(0, 5)];
     }
     Vec3 lanePoint(laneX_ + std::sin(weave_) * 4.0f, 0.0f, my.z + 15.0f * (goal.z > my.z ? 1.0f : -1.0f));

@@ -24,10 +24,10 @@ class GoalKeeper_Script;
 // benchmarks and the demo mode.
 class UserBot : public platform::core::Behaviour {
  public:
-  // Shot charge while holding shoot, seconds (0.5 s gives half of the power bar).
-  float shotChargeMin = 0.15f, shotChargeMax = 0.45f;
+  // Shot charge while holding shoot, seconds (1 s fills the power bar; the bot picks it by distance within these).
+  float shotChargeMin = 0.03f, shotChargeMax = 0.3f;
   // How far from the aim point of the CPU goal the bot tries a shot.
-  float shootingRange = 35.0f;
+  float shootingRange = 27.0f;
   // Delay before taking a throw-in or corner, seconds.
   float setPieceDelay = 0.8f;
   // Degrees per second the stick direction may turn (a hand does not flip the stick).

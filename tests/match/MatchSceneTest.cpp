@@ -115,23 +115,66 @@ TEST(MatchScene, LineupNamesAndHeights) {
   EXPECT_EQ(game.keeper->getComponent<players::GoalKeeper_Script>()->Name, league::findMember(vn, 23)->name);
 }
 
-TEST(MatchScene, ShortOrMissingLineupStillStarts) {
+TEST(MatchScene, ShortOrMissingLineupIsCompletedFromTheSquad) {
+  const league::Teams teams = league::loadTeams(platform::storage::Resources(std::getenv("ELEVEN_ASSETS")));
+  const league::Team& vn = teams.NationTeams[0];
+  ASSERT_EQ(vn.nation, "Viet Nam");
+  auto nameOf = [&](int number) { return league::findMember(vn, number)->name; };
+  auto slotName = [](match::InGameState_Script& game, std::size_t k) {
+    return game.players[k - 1]->getComponent<players::Player_Script>()->Name;
+  };
   {
+    // Three numbers stored: the other slots take the lowest unused shirt numbers.
     Game g;
-    league::lineUps().write({league::lineUp({1, 2, 3}, "Viet Nam", "4-4-2")});
+    league::lineUps().write({league::lineUp({1, 5, 3}, "Viet Nam", "4-4-2")});
     auto& game = loadMatch(g);
-    EXPECT_NE(game.players[0]->getComponent<players::Player_Script>()->Name, "Player_2");
-    EXPECT_EQ(game.players[5]->getComponent<players::Player_Script>()->Name, "Player_6");
+    EXPECT_EQ(slotName(game, 1), nameOf(5));
+    EXPECT_EQ(slotName(game, 2), nameOf(3));
+    EXPECT_EQ(slotName(game, 3), nameOf(2));
+    EXPECT_EQ(slotName(game, 4), nameOf(4));
+    EXPECT_EQ(slotName(game, 10), nameOf(11));
     EXPECT_TRUE(platform::os::Log::contains("only 3 numbers"));
     EXPECT_EQ(game.state, InGameState::PREPARE_TO_KICK_OFF);
   }
-  {
+  for (const bool junk : {false, true}) {
+    // Nothing usable stored (a fresh data folder, or a broken file): 1 in goal, 2..11 in
+    // the slots, and no player keeps a scene name.
     Game g;
-    { std::ofstream(platform::storage::dataFolderPath() + "/lineUp.bin") << "junk"; }
+    if (junk) std::ofstream(platform::storage::dataFolderPath() + "/lineUp.bin") << "junk";
     auto& game = loadMatch(g);
-    EXPECT_EQ(game.players[0]->getComponent<players::Player_Script>()->Name, "Player_1");
+    EXPECT_EQ(game.keeper->getComponent<players::GoalKeeper_Script>()->Name, nameOf(1)) << junk;
+    for (std::size_t k = 1; k <= 10; ++k) {
+      EXPECT_EQ(slotName(game, k), nameOf(static_cast<int>(k) + 1)) << junk << " slot " << k;
+      EXPECT_EQ(slotName(game, k).rfind("Player_", 0), std::string::npos);
+    }
+    EXPECT_TRUE(platform::os::Log::contains("taken from the squad in shirt-number order"));
     EXPECT_EQ(game.state, InGameState::PREPARE_TO_KICK_OFF);
   }
+}
+
+TEST(MatchScene, CompleteLineupKeepsStoredNumbersAndStopsAtEleven) {
+  league::Team squad;
+  for (int n : {30, 7, 1, 12, 3}) {
+    league::playerInfor m;
+    m.number = n;
+    squad.players.push_back(m);
+  }
+  std::vector<std::int32_t> nums{7};
+  match::completeLineup(nums, squad);
+  EXPECT_EQ(nums, (std::vector<std::int32_t>{7, 1, 3, 12, 30}));  // a small squad leaves it short
+  std::vector<std::int32_t> full{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+  match::completeLineup(full, squad);
+  EXPECT_EQ(full.size(), 11u);
+  EXPECT_EQ(full.back(), 11);
+}
+
+TEST(MatchScene, EmptyFixtureStillSetsUp) {
+  Game g;
+  g.store().setString(league::keys::Local, "");
+  g.store().setString(league::keys::Visit, "");
+  auto& game = loadMatch(g);
+  EXPECT_EQ(game.state, InGameState::PREPARE_TO_KICK_OFF);
+  EXPECT_NE(game.players[0]->getComponent<players::Player_Script>()->Name, "Player_1");
 }
 
 TEST(MatchScene, KitGrassAndOpponentByFixture) {

@@ -430,7 +430,7 @@ void buildFootballMatch(Scene& s, const MatchSceneOptions& options) {
 
   // Dive volumes in front of each goal: the keeper's right is the goal's local -x at both ends.
   auto buildDives = [&](GameObject& goalRoot, players::GoalKeeper_Script* k) {
-    const float zf = -6.0f, zn = -0.3f, xs = 4.8f, xi = 0.4f, low = 1.1f, top = 2.9f;
+    const float zf = -2.5f, zn = -0.3f, xs = 4.8f, xi = 0.4f, low = 1.1f, top = 2.9f;
     struct V {
       const char* name;
       const char* tag;

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <memory>
+#include <type_traits>
 
 namespace platform::physics {
 class Collider;
@@ -71,15 +73,69 @@ class Behaviour : public Component {
 
   bool hasStarted() const { return started_; }
 
+  // The per-frame steps and physics callbacks a behaviour class overrides; the scene calls
+  // only those (the others are the empty ones above). Worked out from the class when it is
+  // added to an object.
+  enum Step : std::uint16_t {
+    kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4, kGui = 8,
+    kTriggerEnter = 16, kTriggerStay = 32, kTriggerExit = 64,
+    kCollisionEnter = 128, kCollisionStay = 256, kCollisionExit = 512,
+    kAllSteps = 1023
+  };
+  template <class T>
+  static constexpr std::uint16_t stepsOf();
+
  protected:
   const Time& time() const;
   Random& random() const;
 
  private:
   friend class Scene;
+  friend class GameObject;
   bool awoken_ = false;
   bool started_ = false;
+  std::uint16_t steps_ = kAllSteps;  // a class added in another way is stepped in full
 };
+
+namespace detail {
+// True when T's member `m` is still Behaviour's own; an override (even a private one that
+// cannot be named from here) or an overload counts as "not inherited", so it is called.
+#define ELEVEN_INHERITS_STEP(name, sig)                                        \
+  template <class T>                                                          \
+  constexpr bool inherits_##name() {                                          \
+    if constexpr (requires { &T::name; })                                     \
+      return std::is_same_v<decltype(&T::name), sig>;                         \
+    else                                                                      \
+      return false;                                                           \
+  }
+ELEVEN_INHERITS_STEP(fixedUpdate, void (Behaviour::*)())
+ELEVEN_INHERITS_STEP(update, void (Behaviour::*)())
+ELEVEN_INHERITS_STEP(lateUpdate, void (Behaviour::*)())
+ELEVEN_INHERITS_STEP(onGui, void (Behaviour::*)(ui::Gui&))
+ELEVEN_INHERITS_STEP(onTriggerEnter, void (Behaviour::*)(physics::Collider&))
+ELEVEN_INHERITS_STEP(onTriggerStay, void (Behaviour::*)(physics::Collider&))
+ELEVEN_INHERITS_STEP(onTriggerExit, void (Behaviour::*)(physics::Collider&))
+ELEVEN_INHERITS_STEP(onCollisionEnter, void (Behaviour::*)(const physics::Collision&))
+ELEVEN_INHERITS_STEP(onCollisionStay, void (Behaviour::*)(const physics::Collision&))
+ELEVEN_INHERITS_STEP(onCollisionExit, void (Behaviour::*)(const physics::Collision&))
+#undef ELEVEN_INHERITS_STEP
+}  // namespace detail
+
+template <class T>
+constexpr std::uint16_t Behaviour::stepsOf() {
+  std::uint16_t s = 0;
+  if (!detail::inherits_fixedUpdate<T>()) s |= kFixedUpdate;
+  if (!detail::inherits_update<T>()) s |= kUpdate;
+  if (!detail::inherits_lateUpdate<T>()) s |= kLateUpdate;
+  if (!detail::inherits_onGui<T>()) s |= kGui;
+  if (!detail::inherits_onTriggerEnter<T>()) s |= kTriggerEnter;
+  if (!detail::inherits_onTriggerStay<T>()) s |= kTriggerStay;
+  if (!detail::inherits_onTriggerExit<T>()) s |= kTriggerExit;
+  if (!detail::inherits_onCollisionEnter<T>()) s |= kCollisionEnter;
+  if (!detail::inherits_onCollisionStay<T>()) s |= kCollisionStay;
+  if (!detail::inherits_onCollisionExit<T>()) s |= kCollisionExit;
+  return s;
+}
 
 // A reference to a component or object that reads as null once its target is destroyed.
 template <class T>

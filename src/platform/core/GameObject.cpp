@@ -11,12 +11,6 @@ GameObject::~GameObject() {
   for (Transform* c : transform_.children_) c->parent_ = nullptr;
 }
 
-bool GameObject::activeInHierarchy() const {
-  for (const Transform* t = &transform_; t; t = t->parent())
-    if (!t->gameObject().active_) return false;
-  return true;
-}
-
 void GameObject::setActive(bool a) { active_ = a; }
 
 void GameObject::attach(std::unique_ptr<Component> c) {
@@ -30,7 +24,6 @@ void GameObject::attach(std::unique_ptr<Component> c) {
 Transform& Component::transform() const { return owner_->transform(); }
 Scene& Component::scene() const { return owner_->scene(); }
 
-bool Behaviour::isActiveAndEnabled() const { return enabled && !destroyed() && gameObject().activeInHierarchy(); }
 const Time& Behaviour::time() const { return scene().time(); }
 Random& Behaviour::random() const { return scene().random(); }
 

@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -40,6 +41,7 @@ class GameObject {
   T& addComponent(Args&&... args) {
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *c;
+    if constexpr (std::is_base_of_v<Behaviour, T>) static_cast<Behaviour&>(ref).steps_ = Behaviour::stepsOf<T>();
     attach(std::move(c));
     return ref;
   }
@@ -102,6 +104,18 @@ class GameObject {
 template <class T>
 T* Component::getComponent() const {
   return owner_->getComponent<T>();
+}
+
+// Inline: the scene asks this of every behaviour several times a frame.
+inline bool GameObject::activeInHierarchy() const {
+  if (!active_) return false;
+  for (const Transform* t = transform_.parent(); t; t = t->parent())
+    if (!t->gameObject().active_) return false;
+  return true;
+}
+
+inline bool Behaviour::isActiveAndEnabled() const {
+  return enabled && !destroyed() && gameObject().activeInHierarchy();
 }
 
 }  // namespace platform::core

@@ -210,7 +210,8 @@ void Scene::step(float dt) {
     size_t n = behaviours_.size();
     for (size_t i = 0; i < n; ++i) {
       Behaviour* b = behaviours_[i];
-      if (b->started_ && b->isActiveAndEnabled()) timed(Phase::FixedUpdate, b, [b] { b->fixedUpdate(); });
+      if ((b->steps_ & Behaviour::kFixedUpdate) && b->started_ && b->isActiveAndEnabled())
+        timed(Phase::FixedUpdate, b, [b] { b->fixedUpdate(); });
     }
     for (auto& s : systems_) timed(Phase::SystemFixed, s.get(), [&] { s->fixedStep(time_.fixedDeltaTime); });
     time_.fixedTime += time_.fixedDeltaTime;
@@ -221,14 +222,16 @@ void Scene::step(float dt) {
   size_t n = behaviours_.size();
   for (size_t i = 0; i < n; ++i) {
     Behaviour* b = behaviours_[i];
-    if (b->started_ && b->isActiveAndEnabled()) timed(Phase::Update, b, [b] { b->update(); });
+    if ((b->steps_ & Behaviour::kUpdate) && b->started_ && b->isActiveAndEnabled())
+      timed(Phase::Update, b, [b] { b->update(); });
   }
   timed(Phase::Tasks, noOwner, [this] { runTasks(); });
   for (auto& s : systems_) timed(Phase::SystemFrame, s.get(), [&] { s->frameStep(dt); });
   n = behaviours_.size();
   for (size_t i = 0; i < n; ++i) {
     Behaviour* b = behaviours_[i];
-    if (b->started_ && b->isActiveAndEnabled()) timed(Phase::LateUpdate, b, [b] { b->lateUpdate(); });
+    if ((b->steps_ & Behaviour::kLateUpdate) && b->started_ && b->isActiveAndEnabled())
+      timed(Phase::LateUpdate, b, [b] { b->lateUpdate(); });
   }
   timed(Phase::EndOfFrame, noOwner, [this] { runEndOfFrame(); });
   timed(Phase::Destroy, noOwner, [this] { destroyPending(); });
@@ -287,6 +290,7 @@ void Scene::destroyPending() {
   while (!pendingComponentDestroy_.empty() || !pendingDestroy_.empty()) {
     auto components = std::move(pendingComponentDestroy_);
     pendingComponentDestroy_.clear();
+    ++freeRounds_;
     for (Component* c : components) {
       GameObject& o = c->gameObject();
       if (auto* b = asBehaviour(c)) {
@@ -319,38 +323,40 @@ void Scene::destroyNow(GameObject& obj) {
 }
 
 template <class F>
-void Scene::forBehaviours(GameObject& obj, F&& f) {
+void Scene::forBehaviours(GameObject& obj, std::uint16_t step, F&& f) {
   if (obj.destroyed_) return;
   for (size_t i = 0; i < obj.components_.size(); ++i) {
     auto* b = asBehaviour(obj.components_[i].get());
-    if (b && b->started_ && b->isActiveAndEnabled()) timed(Phase::Callback, b, [&] { f(*b); });
+    if (b && (b->steps_ & step) && b->started_ && b->isActiveAndEnabled())
+      timed(Phase::Callback, b, [&] { f(*b); });
   }
 }
 
 void Scene::sendTriggerEnter(GameObject& to, physics::Collider& other) {
-  forBehaviours(to, [&](Behaviour& b) { b.onTriggerEnter(other); });
+  forBehaviours(to, Behaviour::kTriggerEnter, [&](Behaviour& b) { b.onTriggerEnter(other); });
 }
 void Scene::sendTriggerStay(GameObject& to, physics::Collider& other) {
-  forBehaviours(to, [&](Behaviour& b) { b.onTriggerStay(other); });
+  forBehaviours(to, Behaviour::kTriggerStay, [&](Behaviour& b) { b.onTriggerStay(other); });
 }
 void Scene::sendTriggerExit(GameObject& to, physics::Collider& other) {
-  forBehaviours(to, [&](Behaviour& b) { b.onTriggerExit(other); });
+  forBehaviours(to, Behaviour::kTriggerExit, [&](Behaviour& b) { b.onTriggerExit(other); });
 }
 void Scene::sendCollisionEnter(GameObject& to, const physics::Collision& c) {
-  forBehaviours(to, [&](Behaviour& b) { b.onCollisionEnter(c); });
+  forBehaviours(to, Behaviour::kCollisionEnter, [&](Behaviour& b) { b.onCollisionEnter(c); });
 }
 void Scene::sendCollisionStay(GameObject& to, const physics::Collision& c) {
-  forBehaviours(to, [&](Behaviour& b) { b.onCollisionStay(c); });
+  forBehaviours(to, Behaviour::kCollisionStay, [&](Behaviour& b) { b.onCollisionStay(c); });
 }
 void Scene::sendCollisionExit(GameObject& to, const physics::Collision& c) {
-  forBehaviours(to, [&](Behaviour& b) { b.onCollisionExit(c); });
+  forBehaviours(to, Behaviour::kCollisionExit, [&](Behaviour& b) { b.onCollisionExit(c); });
 }
 
 void Scene::overlay(ui::Gui& gui) {
   size_t n = behaviours_.size();
   for (size_t i = 0; i < n; ++i) {
     Behaviour* b = behaviours_[i];
-    if (b->started_ && b->isActiveAndEnabled()) timed(Phase::Overlay, b, [&] { b->onGui(gui); });
+    if ((b->steps_ & Behaviour::kGui) && b->started_ && b->isActiveAndEnabled())
+      timed(Phase::Overlay, b, [&] { b->onGui(gui); });
   }
 }
 

@@ -112,6 +112,10 @@ class Scene {
   void overlay(ui::Gui& gui);
   void applicationPause(bool paused);
 
+  // Counts the rounds in which components or objects were freed: a system holding plain
+  // pointers needs to look for vanished ones only when this has moved on.
+  std::uint64_t freeRounds() const { return freeRounds_; }
+
   // Called by physics: delivered to every enabled behaviour of the object.
   void sendTriggerEnter(GameObject& to, physics::Collider& other);
   void sendTriggerStay(GameObject& to, physics::Collider& other);
@@ -130,7 +134,7 @@ class Scene {
   void destroyPending();
   void destroyNow(GameObject& obj);
   template <class F>
-  void forBehaviours(GameObject& obj, F&& f);
+  void forBehaviours(GameObject& obj, std::uint16_t step, F&& f);
 
   struct TimedTask {
     float remaining;
@@ -166,6 +170,7 @@ class Scene {
   std::vector<GameObject*> pendingDestroy_;
   std::vector<Component*> pendingComponentDestroy_;
   bool tearingDown_ = false;
+  std::uint64_t freeRounds_ = 0;
   static inline Profiler* profiler_ = nullptr;
 };
 

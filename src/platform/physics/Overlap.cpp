@@ -36,6 +36,16 @@ std::pair<Vec3, Vec3> segmentOf(const PlacedShape& s) {
   return {s.centre - w, s.centre + w};
 }
 
+// Squared distance between the box [lo, hi] and a box of half extents `half` at the origin.
+float sqDistBoxBox(const Vec3& lo, const Vec3& hi, const Vec3& half) {
+  float d = 0.0f;
+  for (int i = 0; i < 3; ++i) {
+    float v = std::max(lo[i] - half[i], -half[i] - hi[i]);
+    if (v > 0.0f) d += v * v;
+  }
+  return d;
+}
+
 // Squared distance from a segment (in the box frame) to a box at the origin. The distance
 // is convex along the segment, so a golden-section search finds its minimum.
 float sqDistSegmentBox(const Vec3& a, const Vec3& b, const Vec3& half) {
@@ -165,7 +175,13 @@ bool overlaps(const PlacedShape& x, const PlacedShape& y) {
     }
     Quat inv = glm::inverse(b->rotation);
     Vec3 l0 = inv * (p0 - b->centre), l1 = inv * (p1 - b->centre);
-    return sqDistSegmentBox(l0, l1, db.halfExtents) <= da.radius * da.radius;
+    const float r2 = da.radius * da.radius;
+    // Cheap answers first, each the one the search would give: the segment's bounds are
+    // further than the radius from the box (the search's minimum is never below that), or
+    // an end of the segment is already within the radius (the search returns its minimum).
+    if (sqDistBoxBox(glm::min(l0, l1), glm::max(l0, l1), db.halfExtents) > r2) return false;
+    if (std::min(sqDistPointBox(l0, db.halfExtents), sqDistPointBox(l1, db.halfExtents)) <= r2) return true;
+    return sqDistSegmentBox(l0, l1, db.halfExtents) <= r2;
   }
   return boxesOverlap(*a, *b);
 }

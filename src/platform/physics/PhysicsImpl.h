@@ -65,6 +65,8 @@ struct ColRec {
   Vec3 offset{0.0f};                 // scaled centre in the object's frame
   const void* filterOwner = nullptr; // objects with the same owner never meet (a body and its parts)
   core::Ref<Rigidbody> attached;     // the body it moves with, as built
+  PlacedShape placed;                // where it was in the step numbered placedStep
+  std::uint64_t placedStep = 0;
 };
 
 // Everything of one game object that takes part in physics.
@@ -149,7 +151,7 @@ struct WorldImpl {
   void sync(ObjRec& rec);
   void collect();
   void collectTriggers();
-  PlacedShape placed(const ColRec& cr) const;
+  const PlacedShape& placed(ColRec& cr);
   void fillCollision(Collision& out, ColRec& self, ColRec& other, const Pair& p, bool selfIsBody0);
   void deliver(std::vector<Report>& reports, std::size_t n, std::vector<Pair>* pairs);
   void purgePairs(ColRec* cr, std::vector<Report>* exits);
@@ -175,6 +177,8 @@ struct WorldImpl {
   std::size_t reportCount = 0;
   std::vector<Report> destroyReports;
   float fixedDt = 0.02f;
+  std::uint64_t stepCount = 0;
+  std::uint64_t seenFreeRounds = ~std::uint64_t{0};  // the scene's free count at the last look  // numbers the steps from 1 (trigger shapes are placed once a step)
 };
 
 }  // namespace platform::physics

@@ -155,6 +155,9 @@ WorldImpl::WorldImpl(PhysicsWorld& o, core::Scene& s) : owner(o), scene(s) {
   triggerCandidates.reserve(64);
   world.setGravity(toBt(gravity));
   world.setForceUpdateAllAabbs(false);
+  // Moving bounds are stretched ahead in the direction they move, so a running player's
+  // broadphase leaf is rebuilt every few steps instead of every step.
+  broadphase.m_prediction = 1.0f;
   world.getPairCache()->setOverlapFilterCallback(&filter);
   objects.reserve(64);
   prev.reserve(64);
@@ -415,10 +418,11 @@ void WorldImpl::rebuild(ObjRec& rec, bool active, Rigidbody* rb, const Vec3& pos
   }
 }
 
+// Runs after step's look for vanished parts: rec.rb and the colliders are alive here.
 void WorldImpl::sync(ObjRec& rec) {
   core::GameObject& go = *rec.go;
   bool active = !go.destroyed() && go.activeInHierarchy();
-  Rigidbody* rb = rec.rb ? rec.rbLife.get() : nullptr;
+  Rigidbody* rb = rec.rb;
   if (rb && rb->destroyed()) rb = nullptr;
 
   bool need = rec.dirty || active != rec.built || go.transform().parent() != rec.lastParent;
@@ -431,7 +435,7 @@ void WorldImpl::sync(ObjRec& rec) {
   }
   if (!need && active) {
     for (auto& crp : rec.cols) {
-      Collider* c = crp->life.get();
+      Collider* c = crp->c;
       bool want = c && !c->destroyed() && c->enabled();
       if (want != crp->inWorld || (c && c->dirty())) {
         need = true;
@@ -496,11 +500,15 @@ void WorldImpl::sync(ObjRec& rec) {
 
 void WorldImpl::step(float dt) {
   fixedDt = dt;
+  ++stepCount;
   // Records whose object vanished without a destroy notice are dropped without reports.
+  // Nothing can vanish while the scene frees nothing, so the look is skipped then.
+  const bool look = scene.freeRounds() != seenFreeRounds;
+  seenFreeRounds = scene.freeRounds();
   for (std::size_t i = 0; i < objects.size();) {
     ObjRec& rec = *objects[i];
-    bool gone = !rec.life;
-    if (!gone) {
+    bool gone = look && !rec.life;
+    if (look && !gone) {
       bool freed = false;
       for (auto& cr : rec.cols) freed = freed || !cr->life;
       if (freed) {
@@ -514,7 +522,7 @@ void WorldImpl::step(float dt) {
         rec.rb = nullptr;
         rec.dirty = true;
       }
-    } else {
+    } else if (gone) {
       for (auto& cr : rec.cols) purgePairs(cr.get(), nullptr);
     }
     if (gone || (rec.cols.empty() && !rec.rb)) {
@@ -647,8 +655,11 @@ void WorldImpl::collect() {
   }
 }
 
-PlacedShape WorldImpl::placed(const ColRec& cr) const {
-  PlacedShape ps;
+const PlacedShape& WorldImpl::placed(ColRec& cr) {
+  if (cr.placedStep == stepCount) return cr.placed;
+  PlacedShape& ps = cr.placed;
+  cr.placedStep = stepCount;
+  ps = PlacedShape{};
   ps.desc = &cr.desc;
   if (cr.object) {
     const btTransform& t = cr.object->getWorldTransform();

@@ -53,8 +53,13 @@ void ContextMap::addDanger(const Vec3& offset, float range, float spreadDegrees,
   const float magnitude = std::min(weight, 1.0f) * (1.0f - d / range);
   const float body = d > bodyRadius ? std::asin(bodyRadius / d) : 0.5f * core::kPi;
   const float halfWidth = std::max(body + spreadDegrees * core::kDeg2Rad, 1e-3f);
+  // Slots clearly outside the cone are skipped without their arc cosine: below this cosine
+  // the angle is past the half width by far more than any rounding (none when the cone is
+  // wider than a half turn).
+  const float outside = halfWidth < core::kPi - 1e-3f ? std::cos(halfWidth) - 1e-3f : -2.0f;
   for (int i = 0; i < n_; ++i) {
     float c = std::clamp(sin_[i] * x + cos_[i] * z, -1.0f, 1.0f);
+    if (c < outside) continue;
     float a = std::acos(c);
     if (a >= halfWidth) continue;
     danger_[i] = std::max(danger_[i], magnitude * (1.0f - a / halfWidth));

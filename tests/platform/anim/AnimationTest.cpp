@@ -161,6 +161,15 @@ TEST(Animation, SystemAdvancesActiveObjectsOfTheScene) {
   engine.run(10, 0.02f);
   EXPECT_NEAR(on->state("kick")->time, 0.2f, 1e-3f);
   EXPECT_FLOAT_EQ(off->state("kick")->time, 0.0f);
+
+  // A player taken away, alone or with its object, leaves the system; the others go on.
+  core::Scene& s = *engine.scene();
+  auto& later = s.createObject("later").addComponent<Animation>(&testLibrary());
+  later.play("kick");
+  s.destroy(*on);
+  s.destroy(off->gameObject());
+  engine.run(5, 0.02f);
+  EXPECT_NEAR(later.state("kick")->time, 0.1f, 1e-3f);
 }
 
 TEST(ClipLibrary, RejectsMalformedClipsWithTheirName) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -318,4 +321,80 @@ TEST_F(SceneFixture, ClockCountsFrameAndPhysicsTimeAndApplicationTimeOutlivesSce
   engine.step(0.02f);
   EXPECT_NEAR(engine.scene()->time().time, 0.02f, 1e-6f);  // scene time starts again
   EXPECT_NEAR(engine.scene()->time().realtimeSinceStartup, 0.118, 1e-5);
+}
+
+namespace {
+
+class UpdateOnly : public Behaviour {
+ public:
+  int updates = 0;
+  void update() override { ++updates; }
+};
+class PrivateLate : public Behaviour {
+ public:
+  int lates = 0;
+
+ private:
+  void lateUpdate() override { ++lates; }
+};
+class FixedBase : public Behaviour {
+ public:
+  int fixeds = 0;
+  void fixedUpdate() override { ++fixeds; }
+};
+class FromFixedBase : public FixedBase {};
+
+// Records the spans the scene opens; checks they nest and close.
+struct SpanLog : Scene::Profiler {
+  std::vector<std::pair<Phase, std::string>> spans;
+  int open = 0, maxOpen = 0;
+  void enter(Phase phase, const std::type_info* type) override {
+    spans.emplace_back(phase, type ? type->name() : "");
+    maxOpen = std::max(maxOpen, ++open);
+  }
+  void leave() override { --open; }
+  int count(Phase phase, const std::type_info& t) const {
+    int n = 0;
+    for (const auto& [p, name] : spans) n += p == phase && name == t.name();
+    return n;
+  }
+};
+
+}  // namespace
+
+TEST_F(SceneFixture, BehavioursGetTheStepsTheirClassOverridesAndTheProfilerSeesEach) {
+  UpdateOnly* u = nullptr;
+  PrivateLate* l = nullptr;
+  FromFixedBase* f = nullptr;
+  Scene& s = load([&](Scene& sc) {
+    GameObject& o = sc.createObject("o");
+    u = &o.addComponent<UpdateOnly>();
+    l = &o.addComponent<PrivateLate>();
+    f = &o.addComponent<FromFixedBase>();
+  });
+  EXPECT_EQ(Behaviour::stepsOf<UpdateOnly>(), Behaviour::kUpdate);
+  EXPECT_EQ(Behaviour::stepsOf<FromFixedBase>(), Behaviour::kFixedUpdate);
+  // An override the scene cannot name from outside still counts.
+  EXPECT_TRUE(Behaviour::stepsOf<PrivateLate>() & Behaviour::kLateUpdate);
+
+  SpanLog log;
+  Scene::setProfiler(&log);
+  for (int i = 0; i < 5; ++i) s.step(0.02f);
+  Scene::setProfiler(nullptr);
+  s.step(0.02f);  // no profiler: still stepped, nothing recorded
+
+  EXPECT_EQ(u->updates, 6);
+  EXPECT_EQ(l->lates, 6);
+  EXPECT_EQ(f->fixeds, 6);
+  EXPECT_EQ(log.open, 0);
+  EXPECT_EQ(log.maxOpen, 1);
+  using Phase = Scene::Profiler::Phase;
+  EXPECT_EQ(log.count(Phase::Update, typeid(UpdateOnly)), 5);
+  EXPECT_EQ(log.count(Phase::LateUpdate, typeid(UpdateOnly)), 0);
+  EXPECT_EQ(log.count(Phase::FixedUpdate, typeid(UpdateOnly)), 0);
+  EXPECT_EQ(log.count(Phase::LateUpdate, typeid(PrivateLate)), 5);
+  EXPECT_EQ(log.count(Phase::FixedUpdate, typeid(FromFixedBase)), 5);
+  int tasks = 0;
+  for (const auto& [p, name] : log.spans) tasks += p == Phase::Tasks;
+  EXPECT_EQ(tasks, 5);
 }
