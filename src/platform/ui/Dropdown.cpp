@@ -94,6 +94,7 @@ void Dropdown::choose(int i) {
 }
 
 void Dropdown::update() {
+  if (!catcher_) return;
   // Keep the list and the catcher over the head's current sort order and the screen's size.
   auto* head = getComponent<RectPlacement>();
   if (!head || !catcher_) return;
@@ -102,6 +103,15 @@ void Dropdown::update() {
   cr->size = {float(sc.width), float(sc.height)};
   cr->sortOrder = head->sortOrder + kListAbove - 1;
   if (head->size != laidSize_ || head->sortOrder != laidOrder_) refresh();
+}
+
+void Dropdown::onDestroy() {
+  // The catcher is a root object (it spans the screen), so it does not go with the head.
+  // While the whole scene is going (it is no longer the engine's scene) everything goes anyway.
+  bool sceneEnding = scene().engine().scene() != &scene();
+  if (catcher_ && !sceneEnding && !catcher_->destroyed()) scene().destroy(*catcher_);
+  catcher_ = nullptr;
+  list_ = nullptr;
 }
 
 void Dropdown::refresh() {

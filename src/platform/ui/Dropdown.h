@@ -59,6 +59,7 @@ class Dropdown : public core::Behaviour {
 
   void attached() override;
   void update() override;
+  void onDestroy() override;
 
  private:
   void refresh();

@@ -138,7 +138,8 @@ TEST_F(DragBoardTest, LockedCardsAndCardsWithoutUserControlDoNotMove) {
   frame();
   int top = card(7).getComponent<ui::RectPlacement>()->sortOrder;
   for (auto* c : m->AllObjects) {
-    if (c != &card(7)) EXPECT_LT(c->getComponent<ui::RectPlacement>()->sortOrder, top);
+    if (c == &card(7)) continue;
+    EXPECT_LT(c->getComponent<ui::RectPlacement>()->sortOrder, top);
   }
   up();
   frame();

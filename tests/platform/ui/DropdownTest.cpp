@@ -85,3 +85,13 @@ TEST_F(DropdownTest, RefillingOptionsAndSettingTheValue) {
   for (auto* row : dd->items()) active += row->activeSelf();
   EXPECT_EQ(active, 2);
 }
+
+TEST_F(DropdownTest, DestroyingTheDropdownTakesItsScreenCatcherAlong) {
+  tap({400, 500});
+  ASSERT_TRUE(dd->isOpen());
+  engine.scene()->destroy(dd->gameObject());
+  frame();
+  EXPECT_EQ(engine.scene()->findIncludingInactive("Blocker"), nullptr);
+  tap({100, 100});
+  EXPECT_EQ(behindTaps, 1);  // nothing is left covering the screen
+}
