@@ -3,6 +3,7 @@
 #include "app/scenes/Bootstrap.h"
 #include "league/Fixtures.h"
 #include "league/SettingsKeys.h"
+#include "players/UserBot.h"
 #include "platform/os/Log.h"
 
 namespace app {
@@ -30,6 +31,10 @@ GameEngine::GameEngine(const Options& options) {
   engine_ = &boot_->engine();
   prepareDirectMatch(boot_->store());
   registerShowcase(*engine_);
+  if (options.demo)
+    engine_->onSceneLoaded([](platform::core::Scene& s) {
+      if (s.name() == "Football_match") s.createObject("Demo").addComponent<players::UserBot>();
+    });
 }
 
 GameEngine::~GameEngine() = default;

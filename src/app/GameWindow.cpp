@@ -30,6 +30,7 @@ const char* Options::usage() {
          "  --seed N           random seed of the match\n"
          "  --volume V         sound volume 0..1 (default 0.8)\n"
          "  --no-vsync         do not wait for the display\n"
+         "  --demo             the computer plays the user's side too\n"
          "  --help             this text\n";
 }
 
@@ -57,6 +58,7 @@ bool Options::parse(int argc, char** argv, Options& o, std::string& error) {
     else if (a == "--fullscreen") o.fullscreen = true;
     else if (a == "--fixed-dt") o.fixedDt = true;
     else if (a == "--no-vsync") o.vsync = false;
+    else if (a == "--demo") o.demo = true;
     else if (a == "--data-dir") {
       if (!(v = value(i, "--data-dir"))) return false;
       o.dataDir = v;

@@ -26,6 +26,7 @@ struct Options {
   std::uint64_t seed = 1;
   float volume = 0.8f;
   bool vsync = true;
+  bool demo = false;  // the user-side bot plays the match
   bool finishFrames = false;  // wait for the GPU every frame (honest timings in benchmarks)
   bool help = false;
 

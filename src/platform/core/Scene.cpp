@@ -52,6 +52,10 @@ Behaviour* Scene::asBehaviour(Component* c) { return c->behaviour_ ? static_cast
 void Scene::registerComponent(Component& c) {
   if (auto* b = asBehaviour(&c)) {
     behaviours_.push_back(b);
+    if (b->steps_ & Behaviour::kFixedUpdate) stepLists_[kFixedList].push_back(b);
+    if (b->steps_ & Behaviour::kUpdate) stepLists_[kUpdateList].push_back(b);
+    if (b->steps_ & Behaviour::kLateUpdate) stepLists_[kLateList].push_back(b);
+    if (b->steps_ & Behaviour::kGui) stepLists_[kGuiList].push_back(b);
     pendingAwake_.push_back(b);
   }
 }
@@ -207,10 +211,11 @@ void Scene::step(float dt) {
     accumulator_ -= time_.fixedDeltaTime;
     ++steps;
     time_.inFixedStep = true;
-    size_t n = behaviours_.size();
+    const auto& fixedList = stepLists_[kFixedList];
+    size_t n = fixedList.size();
     for (size_t i = 0; i < n; ++i) {
-      Behaviour* b = behaviours_[i];
-      if ((b->steps_ & Behaviour::kFixedUpdate) && b->started_ && b->isActiveAndEnabled())
+      Behaviour* b = fixedList[i];
+      if (b->started_ && b->isActiveAndEnabled())
         timed(Phase::FixedUpdate, b, [b] { b->fixedUpdate(); });
     }
     for (auto& s : systems_) timed(Phase::SystemFixed, s.get(), [&] { s->fixedStep(time_.fixedDeltaTime); });
@@ -219,18 +224,20 @@ void Scene::step(float dt) {
   }
   if (steps == 10) accumulator_ = 0.0f;
 
-  size_t n = behaviours_.size();
+  const auto& updateList = stepLists_[kUpdateList];
+  size_t n = updateList.size();
   for (size_t i = 0; i < n; ++i) {
-    Behaviour* b = behaviours_[i];
-    if ((b->steps_ & Behaviour::kUpdate) && b->started_ && b->isActiveAndEnabled())
+    Behaviour* b = updateList[i];
+    if (b->started_ && b->isActiveAndEnabled())
       timed(Phase::Update, b, [b] { b->update(); });
   }
   timed(Phase::Tasks, noOwner, [this] { runTasks(); });
   for (auto& s : systems_) timed(Phase::SystemFrame, s.get(), [&] { s->frameStep(dt); });
-  n = behaviours_.size();
+  const auto& lateList = stepLists_[kLateList];
+  n = lateList.size();
   for (size_t i = 0; i < n; ++i) {
-    Behaviour* b = behaviours_[i];
-    if ((b->steps_ & Behaviour::kLateUpdate) && b->started_ && b->isActiveAndEnabled())
+    Behaviour* b = lateList[i];
+    if (b->started_ && b->isActiveAndEnabled())
       timed(Phase::LateUpdate, b, [b] { b->lateUpdate(); });
   }
   timed(Phase::EndOfFrame, noOwner, [this] { runEndOfFrame(); });
@@ -295,7 +302,7 @@ void Scene::destroyPending() {
       GameObject& o = c->gameObject();
       if (auto* b = asBehaviour(c)) {
         if (b->awoken_) b->onDestroy();
-        std::erase(behaviours_, b);
+        forget(b);
         std::erase(pendingAwake_, b);
       }
       for (auto& s : systems_) s->componentDestroyed(*c);
@@ -309,12 +316,17 @@ void Scene::destroyPending() {
   if (anyObject) std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; });
 }
 
+void Scene::forget(Behaviour* b) {
+  std::erase(behaviours_, b);
+  for (auto& list : stepLists_) std::erase(list, b);
+}
+
 void Scene::destroyNow(GameObject& obj) {
   for (auto& c : obj.components_) {
     if (auto* b = asBehaviour(c.get())) {
       if (b->awoken_ && !b->destroyed_) b->onDestroy();
       b->destroyed_ = true;
-      std::erase(behaviours_, b);
+      forget(b);
       std::erase(pendingAwake_, b);
     }
     for (auto& s : systems_) s->componentDestroyed(*c);
@@ -352,10 +364,11 @@ void Scene::sendCollisionExit(GameObject& to, const physics::Collision& c) {
 }
 
 void Scene::overlay(ui::Gui& gui) {
-  size_t n = behaviours_.size();
+  const auto& guiList = stepLists_[kGuiList];
+  size_t n = guiList.size();
   for (size_t i = 0; i < n; ++i) {
-    Behaviour* b = behaviours_[i];
-    if ((b->steps_ & Behaviour::kGui) && b->started_ && b->isActiveAndEnabled())
+    Behaviour* b = guiList[i];
+    if (b->started_ && b->isActiveAndEnabled())
       timed(Phase::Overlay, b, [&] { b->onGui(gui); });
   }
 }

@@ -161,6 +161,11 @@ class Scene {
   std::uint64_t nextId_ = 1;
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Behaviour*> behaviours_;
+  // The behaviours whose class overrides fixedUpdate, update, lateUpdate or onGui, each in
+  // the order of behaviours_, so a step touches only those it calls.
+  enum StepList { kFixedList, kUpdateList, kLateList, kGuiList, kStepLists };
+  std::vector<Behaviour*> stepLists_[kStepLists];
+  void forget(Behaviour* b);
   std::vector<Behaviour*> pendingAwake_;
   std::vector<std::unique_ptr<SceneSystem>> systems_;
   std::vector<std::unique_ptr<Material>> materials_;
