@@ -1,7 +1,6 @@
 #include "app/GameEngine.h"
 
 #include "app/scenes/Bootstrap.h"
-#include "league/Fixtures.h"
 #include "league/SettingsKeys.h"
 #include "players/UserBot.h"
 #include "platform/os/Log.h"
@@ -13,12 +12,8 @@ void prepareDirectMatch(platform::storage::KeyValueStore& store) {
   // installation the fixture and formation those screens would have stored.
   namespace keys = league::keys;
   if (store.getString(keys::Local).empty() && store.getString(keys::Visit).empty()) {
-    int r = store.getInt(keys::Round, 0);
-    const league::Round* round = league::roundOf(r >= 1 && r <= league::kRounds ? r : 1);
-    std::string other(round->opponent);
-    store.setString(keys::Local, round->vietNamAtHome ? "Viet Nam" : other);
-    store.setString(keys::Visit, round->vietNamAtHome ? other : "Viet Nam");
-    platform::os::log("direct match: Viet Nam v " + other);
+    storeRoundFixture(store);
+    platform::os::log("direct match: " + store.getString(keys::Local) + " v " + store.getString(keys::Visit));
   }
   if (store.getString(keys::Information).empty()) store.setString(keys::Information, "4-4-2");
 }

@@ -2,6 +2,8 @@
 
 #include "app/scenes/FootballMatchScene.h"
 #include "app/scenes/SelectTeamPlaceholder.h"
+#include "league/Fixtures.h"
+#include "league/SettingsKeys.h"
 #include "league/SettingsKeys.h"
 #include "menus/UILoadScene.h"
 #include "menus/UIMsg.h"
@@ -10,6 +12,16 @@
 #include "platform/storage/DataFolder.h"
 
 namespace app {
+
+void storeRoundFixture(platform::storage::KeyValueStore& store) {
+  namespace keys = league::keys;
+  int r = store.getInt(keys::Round, 0);
+  const league::Round* round = league::roundOf(r >= 1 && r <= league::kRounds ? r : 1);
+  std::string other(round->opponent);
+  store.setString(keys::Local, round->vietNamAtHome ? "Viet Nam" : other);
+  store.setString(keys::Visit, round->vietNamAtHome ? other : "Viet Nam");
+  if (store.getString(keys::Information).empty()) store.setString(keys::Information, "4-4-2");
+}
 
 Bootstrap::Bootstrap(const BootstrapOptions& options) {
   if (!options.dataDir.empty()) platform::storage::setDataFolder(options.dataDir);

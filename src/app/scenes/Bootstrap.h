@@ -45,6 +45,10 @@ class Bootstrap {
   std::unique_ptr<platform::ads::HouseAds> ads_;
 };
 
+// Stores the fixture of the campaign's current "Round" under "Local" and "Visit" (round 1
+// outside 1..10), and "4-4-2" when no formation is stored: what the pre-match screen stores.
+void storeRoundFixture(platform::storage::KeyValueStore& store);
+
 // Installs the systems and registers every scene and template of the game on an engine.
 void installSystems(platform::core::Engine& engine);
 void registerScenes(platform::core::Engine& engine);
