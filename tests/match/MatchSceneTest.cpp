@@ -252,3 +252,30 @@ TEST(MatchScene, KickOffLineUpAndDeterminism) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RoundFixture, StoresTheCurrentRoundsFixtureAndKeepsAChosenFormation) {
+  Game g;
+  auto& store = g.store();
+  namespace keys = league::keys;
+  struct Case {
+    int round;
+    const char* local;
+    const char* visit;
+  };
+  // Absent or finished campaigns fall back to round 1 (Saudi Arabia at home).
+  for (Case c : {Case{0, "Saudi Arabia", "Viet Nam"}, Case{2, "Viet Nam", "Australia"},
+                 Case{10, "Japan", "Viet Nam"}, Case{11, "Saudi Arabia", "Viet Nam"}}) {
+    store.setInt(keys::Round, c.round);
+    app::storeRoundFixture(store);
+    EXPECT_EQ(store.getString(keys::Local), c.local) << "round " << c.round;
+    EXPECT_EQ(store.getString(keys::Visit), c.visit) << "round " << c.round;
+  }
+  EXPECT_EQ(store.getString(keys::Information), "4-4-2");
+  store.setString(keys::Information, "3-5-2");
+  app::storeRoundFixture(store);
+  EXPECT_EQ(store.getString(keys::Information), "3-5-2");
+}
+
+}  // namespace

@@ -37,9 +37,11 @@ FadeCarry& carry(core::Engine& e) {
   auto state = std::make_shared<FadeCarry>();  // owned by the factory, so it lives with the engine
   e.services().set(state.get());
   e.addSystemFactory([state](core::Scene& s) -> std::unique_ptr<core::SceneSystem> {
-    if (state->pending && s.name() == state->scene) {
+    // Only the very next scene is the one faded to; if another load overtook it, the fade
+    // is dropped rather than kept for a later visit.
+    if (state->pending) {
       state->pending = false;
-      ScreenFade::fadeIn(s, state->seconds, state->color);
+      if (s.name() == state->scene) ScreenFade::fadeIn(s, state->seconds, state->color);
     }
     return nullptr;
   });

@@ -154,3 +154,20 @@ TEST_F(FadeTest, UnknownSceneIsRefusedAndTheCoverSwallowsTouchesWhileFadingOut) 
   tap({400, 300});
   EXPECT_EQ(taps, 0);
 }
+
+TEST_F(FadeTest, ALoadThatOvertakesTheFadeLeavesNoStaleFadeForLaterVisits) {
+  engine.registerScene("Other", [](core::Scene&) {});
+  struct Overtake : core::Behaviour {
+    void lateUpdate() override {  // after the fade has asked for its scene this frame
+      if (auto* f = ui::ScreenFade::active(scene()); f && f->phase() == ui::ScreenFade::Phase::Loading)
+        scene().engine().loadScene("Other");
+    }
+  };
+  engine.scene()->createObject("overtake").addComponent<Overtake>();
+  ui::ScreenFade::go(*engine.scene(), "Menu", 0.1f, 0.1f);
+  frames(12);
+  ASSERT_EQ(engine.scene()->name(), "Other");
+  EXPECT_EQ(ui::ScreenFade::active(*engine.scene()), nullptr);
+  engine.loadSceneNow("Menu");
+  EXPECT_EQ(ui::ScreenFade::active(*engine.scene()), nullptr);
+}
