@@ -305,36 +305,6 @@ void UserBot::playOpen(float dt) {
         away = -d;
       }
     }
-    // a free team-mate ahead, upfield and within a short pass: turn to him and play it
-    const float up = goal.z > my.z ? 1.0f : -1.0f;
-    core::GameObject* mate = nullptr;
-    if (passCooldown_ <= 0.0f && nearest2 < 6.0f * 6.0f && D > 14.0f) {
-      float best = 1e30f;
-      for (auto* o : users_) {
-        if (o == &me->gameObject()) continue;
-        Vec3 d = flat(o->transform().position() - my);
-        float m2 = flatLen2(d);
-        if (m2 < 5.0f * 5.0f || m2 > 14.0f * 14.0f || d.z * up < 2.0f) continue;
-        bool marked = false;
-        for (auto* c : cpus_)
-          if (flatLen2(flat(c->transform().position() - o->transform().position())) < 3.0f * 3.0f) marked = true;
-        if (marked) continue;
-        float score = -d.z * up;  // the furthest upfield
-        if (score < best) {
-          best = score;
-          mate = o;
-        }
-      }
-    }
-    if (mate) {
-      Vec3 d = flat(mate->transform().position() - my);
-      steer(d, 1.0f);
-      if (core::angle(flat(me->transform().forward()), d) < 12.0f) {
-        tap(s.pressiPhonePassButton);
-        passCooldown_ = 1.2f;
-      }
-      return;
-    }
     // near goal the bot keeps the ball to turn for a shot rather than passing it back
     if (passCooldown_ <= 0.0f && nearest2 < 3.5f * 3.5f && D > shootingRange + 6.0f) {
       if (D > 40.0f && random().range(0, 3) == 0)
@@ -349,7 +319,7 @@ void UserBot::playOpen(float dt) {
       static constexpr float kLanes[] = {-22.0f, -10.0f, 0.0f, 10.0f, 22.0f};
       laneX_ = kLanes[random().range(0, 5)];
     }
-    Vec3 lanePoint(laneX_ + std::sin(weave_) * 4.0f, 0.0f, my.z + 15.0f * up);
+    Vec3 lanePoint(laneX_ + std::sin(weave_) * 4.0f, 0.0f, my.z + 15.0f * (goal.z > my.z ? 1.0f : -1.0f));
     Vec3 aim = D > 40.0f ? flatNorm(flat(lanePoint - my)) : flatNorm(flat(goal - my));
     if (nearest2 < 8.0f * 8.0f && D > 12.0f) aim = flatNorm(aim + flatNorm(away) * 0.6f);
     steer(aim, 1.0f);
