@@ -51,7 +51,7 @@ def main():
 
     print("%5s %5s %-11s %4s %4s %5s %4s %4s %6s %6s %6s" %
           ("seed", "score", "ended", "shot", "thr", "corn", "gk", "pen", "still", "offmx", "speed"))
-    goals = goals_p = goals_v = corners = goal_kicks = shots_p = shots_v = 0
+    goals = goals_p = goals_v = corners = goal_kicks = shots_p = shots_v = throw_ins = 0
     failures = []
     for seed, r in rows:
         if "error" in r:
@@ -63,6 +63,7 @@ def main():
         goals_p += sp
         goals_v += sv
         corners += r["corners"]
+        throw_ins += r["throw_ins"]
         shots_p += r["shots"]["player"]
         shots_v += r["shots"]["visiting"]
         goal_kicks += r["goal_kicks"]
@@ -84,8 +85,8 @@ def main():
             failures.append("seed %d: drawn with --extra but no extra time" % seed)
     n = max(1, len(rows))
     avg = goals / n
-    print("matches %d  goals %d (user %d, cpu %d)  average %.2f  shots %d/%d  corners %d  goal kicks %d" %
-          (len(rows), goals, goals_p, goals_v, avg, shots_p, shots_v, corners, goal_kicks))
+    print("matches %d  goals %d (user %d, cpu %d)  average %.2f  shots %d/%d  throw-ins %d  corners %d  goal kicks %d" %
+          (len(rows), goals, goals_p, goals_v, avg, shots_p, shots_v, throw_ins, corners, goal_kicks))
     if not 1.0 <= avg <= 8.0:
         failures.append("average goals %.2f outside 1..8" % avg)
     if goals_p == 0 or goals_v == 0:
