@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -171,9 +170,7 @@ ClipLibrary ClipLibrary::fromFile(const std::string& path) {
 std::string ClipLibrary::assetsFolder() {
   std::filesystem::path folder = storage::Resources::fromEnvironment().folder();
   if (hasClips(folder)) return folder.string();
-#ifdef ELEVEN_SOURCE_ASSETS
   if (hasClips(ELEVEN_SOURCE_ASSETS)) return ELEVEN_SOURCE_ASSETS;
-#endif
   return {};
 }
 
