@@ -25,3 +25,19 @@ function(eleven_test name)
     ENVIRONMENT "ELEVEN_ASSETS=${PROJECT_SOURCE_DIR}/assets;SDL_AUDIODRIVER=dummy"
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
 endfunction()
+
+# eleven_add_subfolders([RECURSE]) : adds every folder below the current one that has a
+# CMakeLists.txt, in sorted order; RECURSE looks at every depth (tests/platform/core).
+function(eleven_add_subfolders)
+  cmake_parse_arguments(ARG "RECURSE" "" "" ${ARGN})
+  if(ARG_RECURSE)
+    file(GLOB_RECURSE lists RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  else()
+    file(GLOB lists RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  endif()
+  list(SORT lists)
+  foreach(list_file ${lists})
+    get_filename_component(dir ${list_file} DIRECTORY)
+    add_subdirectory(${dir})
+  endforeach()
+endfunction()

@@ -194,20 +194,26 @@ GameWindow::~GameWindow() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
 }
 
-platform::core::Screen GameWindow::screen() const {
+namespace {
+// The drawable in pixels; `ww`, `wh` get the window's size in points.
+platform::core::Screen screenOf(SDL_Window* window, int& ww, int& wh) {
   platform::core::Screen s;
-  SDL_GL_GetDrawableSize(window_, &s.width, &s.height);
-  int ww = 0, wh = 0;
-  SDL_GetWindowSize(window_, &ww, &wh);
+  SDL_GL_GetDrawableSize(window, &s.width, &s.height);
+  SDL_GetWindowSize(window, &ww, &wh);
   s.dpi = ww > 0 ? 96.0f * float(s.width) / float(ww) : 96.0f;
   return s;
 }
+}  // namespace
+
+platform::core::Screen GameWindow::screen() const {
+  int ww = 0, wh = 0;
+  return screenOf(window_, ww, wh);
+}
 
 void GameWindow::syncScreen(platform::core::Engine& engine) {
-  platform::core::Screen s = screen();
-  engine.screen() = s;
   int ww = 0, wh = 0;
-  SDL_GetWindowSize(window_, &ww, &wh);
+  platform::core::Screen s = screenOf(window_, ww, wh);
+  engine.screen() = s;
   devices_.setSizes(s.width, s.height, ww, wh);
 }
 

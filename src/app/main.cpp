@@ -4,7 +4,6 @@
 
 #include "app/GameEngine.h"
 #include "app/GameWindow.h"
-#include "platform/storage/DataFolder.h"
 
 int main(int argc, char** argv) {
   app::Options options;
@@ -18,7 +17,6 @@ int main(int argc, char** argv) {
     return 0;
   }
   try {
-    if (!options.dataDir.empty()) platform::storage::setDataFolder(options.dataDir);
     app::GameEngine game(options);
     platform::core::Engine& engine = game.engine();
     app::GameWindow window(options);

@@ -73,15 +73,8 @@ void Ranking::applyScore(std::vector<team>& list, const std::string& name, int F
 
 void Ranking::addNewScore(const std::string& name, int FG, int AG, int score) const {
   auto list = Read();
-  for (auto& t : list) {
-    if (t.name != name) continue;
-    t.FG += FG;
-    t.AG += AG;
-    t.score += score;
-    t.matchs += 1;
-  }
+  applyScore(list, name, FG, AG, score);
   writeData(list);
-  platform::os::log("write data: " + name);
 }
 
 std::vector<team> Ranking::initialTable() {

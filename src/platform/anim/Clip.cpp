@@ -1,10 +1,9 @@
 #include "platform/anim/Clip.h"
 
-#include <unistd.h>
+#include "platform/storage/Resources.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -169,22 +168,9 @@ ClipLibrary ClipLibrary::fromFile(const std::string& path) {
 }
 
 std::string ClipLibrary::assetsFolder() {
-  namespace fs = std::filesystem;
-  if (const char* env = std::getenv("ELEVEN_ASSETS"); env && *env) {
-    if (hasClips(env)) return env;
-  }
-  char buf[4096];
-  ssize_t n = ::readlink("/proc/self/exe", buf, sizeof(buf) - 1);
-  if (n > 0) {
-    buf[n] = '\0';
-    fs::path exeDir = fs::path(buf).parent_path();
-    for (const fs::path& candidate : {exeDir / ".." / ".." / "assets", exeDir / ".." / "assets", exeDir / "assets"})
-      if (hasClips(candidate)) return fs::weakly_canonical(candidate).string();
-  }
-  if (hasClips("assets")) return "assets";
-#ifdef ELEVEN_SOURCE_ASSETS
+  std::filesystem::path folder = storage::Resources::fromEnvironment().folder();
+  if (hasClips(folder)) return folder.string();
   if (hasClips(ELEVEN_SOURCE_ASSETS)) return ELEVEN_SOURCE_ASSETS;
-#endif
   return {};
 }
 

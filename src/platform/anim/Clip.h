@@ -59,9 +59,8 @@ class ClipLibrary {
   // The library of the game, loaded from <assets>/clips.json on first use; throws
   // std::runtime_error when it cannot be found or read.
   static const ClipLibrary& standard();
-  // The assets folder: $ELEVEN_ASSETS, else ../../assets from the executable (build/bin,
-  // build/tests), else ../assets, else ./assets, else the source tree's assets folder the
-  // library was built from. Empty when none holds clips.json.
+  // The assets folder of storage::Resources::fromEnvironment() when it holds clips.json,
+  // else the source tree's assets folder the library was built from; empty when neither does.
   static std::string assetsFolder();
 
   void add(Clip clip);  // replaces a clip of the same name

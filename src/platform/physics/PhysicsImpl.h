@@ -106,6 +106,9 @@ struct WorldImpl {
     bool aIsBody0 = true;
     bool trigger = false;
     bool announced = true;  // its enter was delivered (so its exit is too)
+
+    // Sorts pairs by their lower collider, then the higher, then contact before trigger.
+    static std::uint64_t keyOf(const ColRec& lower, const ColRec& higher, bool trigger);
   };
   enum class Kind : std::uint8_t { Enter, Stay, Exit };
   struct Report {

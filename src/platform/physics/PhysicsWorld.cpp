@@ -562,6 +562,11 @@ void WorldImpl::step(float dt) {
   std::erase_if(prev, [](const Pair& p) { return !p.announced; });
 }
 
+std::uint64_t WorldImpl::Pair::keyOf(const ColRec& lower, const ColRec& higher, bool trigger) {
+  return (static_cast<std::uint64_t>(lower.id) << 33) | (static_cast<std::uint64_t>(higher.id) << 1) |
+         (trigger ? 1u : 0u);
+}
+
 WorldImpl::Report& WorldImpl::nextReport() {
   if (reportCount == reports.size()) reports.emplace_back();
   Report& r = reports[reportCount++];
@@ -612,8 +617,7 @@ void WorldImpl::collect() {
     p.b = b;
     p.manifold = m;
     p.trigger = trigger;
-    p.key = (static_cast<std::uint64_t>(a->id) << 33) | (static_cast<std::uint64_t>(b->id) << 1) |
-            (trigger ? 1u : 0u);
+    p.key = Pair::keyOf(*a, *b, trigger);
     cur.push_back(p);
   }
   collectTriggers();
@@ -703,7 +707,7 @@ void WorldImpl::collectTriggers() {
         p.a = a;
         p.b = b;
         p.trigger = true;
-        p.key = (static_cast<std::uint64_t>(a->id) << 33) | (static_cast<std::uint64_t>(b->id) << 1) | 1u;
+        p.key = Pair::keyOf(*a, *b, true);
         cur.push_back(p);
       }
   }

@@ -110,6 +110,16 @@ const Vec3 kHair[] = {{0.08f, 0.06f, 0.05f}, {0.25f, 0.15f, 0.08f}, {0.12f, 0.1f
 
 Mat4 rotationOf(const Vec3& eulerDeg) { return glm::mat4_cast(core::euler(eulerDeg)); }
 
+// Uploads a frame's data into a bound array buffer, growing it to twice the need when it
+// is too small so that steady frames reallocate nothing.
+void streamToBoundBuffer(const void* data, size_t bytes, size_t& capacity) {
+  if (bytes > capacity) {
+    capacity = bytes * 2;
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(capacity), nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), data);
+}
+
 }  // namespace
 
 Renderer::Renderer(const std::string& fontPath) : atlas_(std::make_unique<Atlas>(fontPath)) {
@@ -212,12 +222,7 @@ void Renderer::upload(Mesh& m, const MeshData& d) {
 void Renderer::drawInstanced(Mesh& m, const std::vector<Instance>& inst) {
   if (inst.empty() || !m.count) return;
   glBindBuffer(GL_ARRAY_BUFFER, m.instances);
-  size_t bytes = inst.size() * sizeof(Instance);
-  if (bytes > m.capacity) {
-    m.capacity = bytes * 2;
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m.capacity), nullptr, GL_STREAM_DRAW);
-  }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), inst.data());
+  streamToBoundBuffer(inst.data(), inst.size() * sizeof(Instance), m.capacity);
   glBindVertexArray(m.vao);
   glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr, GLsizei(inst.size()));
   ++stats_.drawCalls;
@@ -227,12 +232,7 @@ void Renderer::drawInstanced(Mesh& m, const std::vector<Instance>& inst) {
 void Renderer::drawStream(Stream& s, const std::vector<SpriteVertex>& v, GLenum mode, const Mat4& mvp) {
   if (v.empty()) return;
   glBindBuffer(GL_ARRAY_BUFFER, s.vbo);
-  size_t bytes = v.size() * sizeof(SpriteVertex);
-  if (bytes > s.capacity) {
-    s.capacity = bytes * 2;
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(s.capacity), nullptr, GL_STREAM_DRAW);
-  }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), v.data());
+  streamToBoundBuffer(v.data(), v.size() * sizeof(SpriteVertex), s.capacity);
   glUseProgram(spriteProg_);
   glUniformMatrix4fv(spriteMvp_, 1, GL_FALSE, glm::value_ptr(mvp));
   glUniform1i(spriteTex_, 0);

@@ -24,11 +24,11 @@ std::filesystem::path Resources::findAssetsFolder(const char* envAssets, const s
 }
 
 Resources Resources::fromEnvironment() {
-    std::error_code ec;
-    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    std::filesystem::path cwd = std::filesystem::current_path(ec);
-    return Resources(findAssetsFolder(std::getenv("ELEVEN_ASSETS"), ec ? std::filesystem::path() : exe.parent_path(),
-                                      cwd));
+    std::error_code exeError, cwdError;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", exeError);
+    std::filesystem::path cwd = std::filesystem::current_path(cwdError);
+    return Resources(findAssetsFolder(std::getenv("ELEVEN_ASSETS"),
+                                      exeError ? std::filesystem::path() : exe.parent_path(), cwd));
 }
 
 bool Resources::isValidName(std::string_view name) {

@@ -1,43 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "SdlEvents.h"
 #include "platform/input/SdlDevice.h"
 
 using namespace platform::input;
 
-namespace {
-
-SDL_Event key(Uint32 type, SDL_Scancode sc) {
-  SDL_Event e{};
-  e.type = type;
-  e.key.keysym.scancode = sc;
-  return e;
-}
-
-SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
-  SDL_Event e{};
-  e.type = type;
-  e.tfinger.touchId = 1;
-  e.tfinger.fingerId = id;
-  e.tfinger.x = x;
-  e.tfinger.y = y;
-  return e;
-}
-
-SDL_Event mouse(Uint32 type, int x, int y) {
-  SDL_Event e{};
-  e.type = type;
-  if (type == SDL_MOUSEMOTION) {
-    e.motion.x = x;
-    e.motion.y = y;
-  } else {
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.x = x;
-    e.button.y = y;
-  }
-  return e;
-}
-
-}  // namespace
+using testutil::finger;
+using testutil::key;
+using testutil::mouse;
+using testutil::windowEvent;
 
 TEST(SdlDevice, KeysHeldAndTapsShorterThanAFrame) {
   SdlDevice dev;
@@ -87,10 +58,7 @@ TEST(SdlDevice, FingersAndMouseBecomeTouchesInPixelsFromTheBottomLeft) {
   EXPECT_EQ(in.touch(0)->phase, TouchPhase::Ended);
 
   // Losing focus lifts everything still held.
-  SDL_Event focus{};
-  focus.type = SDL_WINDOWEVENT;
-  focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
-  dev.handle(focus);
+  dev.handle(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
   in.beginFrame(dev.frame(), 0.02f);
   EXPECT_EQ(in.touch(1)->phase, TouchPhase::Ended);
   in.beginFrame(dev.frame(), 0.02f);

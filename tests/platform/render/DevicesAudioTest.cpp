@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "SdlEvents.h"
 #include "platform/core/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Audio.h"
@@ -11,31 +12,9 @@
 using namespace platform::render;
 using platform::input::Key;
 
-namespace {
-
-SDL_Event padButton(int button, bool down) {
-  SDL_Event e{};
-  e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
-  e.cbutton.button = Uint8(button);
-  return e;
-}
-SDL_Event windowEvent(Uint8 what) {
-  SDL_Event e{};
-  e.type = SDL_WINDOWEVENT;
-  e.window.event = what;
-  return e;
-}
-SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
-  SDL_Event e{};
-  e.type = type;
-  e.tfinger.touchId = 1;
-  e.tfinger.fingerId = id;
-  e.tfinger.x = x;
-  e.tfinger.y = y;
-  return e;
-}
-
-}  // namespace
+using testutil::finger;
+using testutil::padButton;
+using testutil::windowEvent;
 
 TEST(Devices, PadButtonsPressTheActionKeys) {
   struct Case {

@@ -1,6 +1,6 @@
 #include "platform/storage/Errors.h"
 #include "platform/storage/Files.h"
-#include "platform/storage/TempDir.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 using namespace platform::storage;
 
 TEST(Files, ReplaceThenReadBack) {
-    TempDir dir;
+    testutil::TempFolder dir;
     auto file = dir / "data.bin";
     replaceFile(file, std::string("first"));
     replaceFile(file, std::string("second, longer"));
@@ -28,7 +28,7 @@ TEST(Files, ReplaceThenReadBack) {
 }
 
 TEST(Files, EmptyContentIsAValidFile) {
-    TempDir dir;
+    testutil::TempFolder dir;
     replaceFile(dir / "empty", std::string());
     FileRead read = readFile(dir / "empty");
     EXPECT_TRUE(read.ok());
@@ -36,7 +36,7 @@ TEST(Files, EmptyContentIsAValidFile) {
 }
 
 TEST(Files, MissingIsDistinctFromUnreadable) {
-    TempDir dir;
+    testutil::TempFolder dir;
     EXPECT_TRUE(readFile(dir / "absent.bin").missing());
     EXPECT_TRUE(readFile(dir / "absent-folder" / "x.bin").missing());
 
@@ -46,7 +46,7 @@ TEST(Files, MissingIsDistinctFromUnreadable) {
 }
 
 TEST(Files, AFailedReplaceLeavesTheOldFile) {
-    TempDir dir;
+    testutil::TempFolder dir;
     auto file = dir / "lineUp.bin";
     replaceFile(file, std::string("old"));
     // A file cannot be replaced by writing into a folder that is not there.
@@ -72,7 +72,7 @@ std::string versionContent(std::uint32_t n) {
 } // namespace
 
 TEST(Files, AProcessKilledMidReplaceLeavesAWholeFile) {
-    TempDir dir;
+    testutil::TempFolder dir;
     auto file = dir / "data.bin";
     replaceFile(file, versionContent(0));
     int acks[2];
@@ -118,7 +118,7 @@ TEST(Files, AProcessKilledMidReplaceLeavesAWholeFile) {
 }
 
 TEST(Files, TemporariesOfLiveWritersAndOtherFilesAreKept) {
-    TempDir dir;
+    testutil::TempFolder dir;
     // Our own process is alive, pid 1 always is; a foreign file's temporary is not ours.
     std::vector<std::string> kept = {".data.bin.tmp-" + std::to_string(::getpid()) + "-1", ".data.bin.tmp-1-2",
                                      ".other.bin.tmp-999999999-3", ".data.bin.tmp-x-4"};

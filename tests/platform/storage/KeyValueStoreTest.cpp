@@ -3,7 +3,7 @@
 #include "platform/storage/Errors.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/KeyValueStore.h"
-#include "platform/storage/TempDir.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ protected:
         Log::setEcho(false);
         Log::clear();
     }
-    TempDir dir;
+    testutil::TempFolder dir;
     std::filesystem::path file = dir / "settings.sqlite";
 };
 
@@ -186,7 +186,7 @@ TEST(DataFolder, DefaultRule) {
 }
 
 TEST(DataFolder, OverrideIsCreatedOnFirstUse) {
-    TempDir dir;
+    testutil::TempFolder dir;
     auto folder = dir / "nested" / "data";
     platform::storage::setDataFolder(folder);
     EXPECT_EQ(platform::storage::dataFolder(), folder);

@@ -1,6 +1,6 @@
 #include "platform/os/Log.h"
 #include "platform/storage/Files.h"
-#include "platform/storage/TempDir.h"
+#include "TempFolder.h"
 #include "platform/storage/nrbf/SaveFile.h"
 #include "platform/storage/nrbf/SaveFormats.h"
 
@@ -15,7 +15,7 @@ const std::vector<Record> kOffline = {
 }
 
 TEST(NrbfSaveFile, MissingFileIsAnEmptyListAndWritingCreatesIt) {
-    TempDir dir;
+    testutil::TempFolder dir;
     auto file = dir / "lineUp.bin";
     EXPECT_TRUE(readListFile(file, lineUpSchema()).empty());
     writeListFile(file, lineUpSchema(), kOffline);
@@ -23,7 +23,7 @@ TEST(NrbfSaveFile, MissingFileIsAnEmptyListAndWritingCreatesIt) {
 }
 
 TEST(NrbfSaveFile, UndecodableContentThrowsAndStaysOnDisk) {
-    TempDir dir;
+    testutil::TempFolder dir;
     auto file = dir / "data.bin";
     replaceFile(file, std::string("garbage"));
     try {
@@ -38,7 +38,7 @@ TEST(NrbfSaveFile, UndecodableContentThrowsAndStaysOnDisk) {
 }
 
 TEST(NrbfSaveFile, AFailedWriteKeepsTheOldList) {
-    TempDir dir;
+    testutil::TempFolder dir;
     auto file = dir / "lineUp.bin";
     writeListFile(file, lineUpSchema(), kOffline);
     std::vector<Record> bad = {{std::string("not a list"), std::string("x"), std::string("y")}};
@@ -47,7 +47,7 @@ TEST(NrbfSaveFile, AFailedWriteKeepsTheOldList) {
 }
 
 TEST(NrbfSaveFile, AnUnreadableFileReadsAsEmptyAndIsLogged) {
-    TempDir dir;
+    testutil::TempFolder dir;
     auto file = dir / "lineUp.bin";
     std::filesystem::create_directory(file); // exists, but cannot be read as a file
     platform::os::Log::setEcho(false);

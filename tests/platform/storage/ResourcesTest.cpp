@@ -1,7 +1,7 @@
 #include "platform/os/Log.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/Resources.h"
-#include "platform/storage/TempDir.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ struct AssetsFixture : ::testing::Test {
         platform::storage::replaceFile(dir / "assets" / "notes", std::string("plain"));
         platform::storage::replaceFile(dir / "secret.txt", std::string("outside"));
     }
-    TempDir dir;
+    testutil::TempFolder dir;
     Resources resources{dir / "assets"};
 };
 
@@ -53,7 +53,7 @@ TEST_F(AssetsFixture, NamesThatLeaveTheFolderAreRejected) {
 }
 
 TEST(ResourcesFolder, LookupRule) {
-    TempDir dir;
+    testutil::TempFolder dir;
     std::filesystem::create_directories(dir / "build" / "bin");
     std::filesystem::create_directories(dir / "assets");
     const auto exeDir = dir / "build" / "bin";
