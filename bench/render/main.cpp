@@ -55,7 +55,12 @@ int main(int argc, char** argv) {
   // A benchmark never touches the person's own saves.
   if (o.dataDir.empty()) {
     char tmpl[] = "/tmp/bench-render-XXXXXX";
-    if (const char* d = mkdtemp(tmpl)) o.dataDir = d;
+    const char* d = mkdtemp(tmpl);
+    if (!d) {
+      std::fprintf(stderr, "bench-render: cannot make a data folder in /tmp (use --data-dir)\n");
+      return 1;
+    }
+    o.dataDir = d;
   }
   try {
     app::GameEngine game(o);
