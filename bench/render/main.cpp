@@ -7,7 +7,9 @@
 #include <new>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "app/GameEngine.h"
 #include "app/GameWindow.h"
@@ -52,7 +54,14 @@ int main(int argc, char** argv) {
   }
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
-  // A benchmark never touches the person's own saves.
+  // A benchmark never touches the person's own saves; a folder it made itself goes at exit.
+  struct OwnFolder {
+    std::string path;
+    ~OwnFolder() {
+      std::error_code ec;
+      if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+  } own;
   if (o.dataDir.empty()) {
     char tmpl[] = "/tmp/bench-render-XXXXXX";
     const char* d = mkdtemp(tmpl);
@@ -60,7 +69,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "bench-render: cannot make a data folder in /tmp (use --data-dir)\n");
       return 1;
     }
-    o.dataDir = d;
+    o.dataDir = own.path = d;
   }
   try {
     app::GameEngine game(o);
