@@ -153,20 +153,23 @@ GameWindow::GameWindow(const Options& options) : options_(options) {
     window_ = nullptr;
   }
   if (!context_) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
+    release();
     throw std::runtime_error("cannot create an OpenGL 3.3 or GLES 3.0 context: " + why);
   }
   SDL_GL_MakeCurrent(window_, context_);
   SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
-  std::string font = platform::render::findUiFont(true);
-  if (font.empty()) {
-    SDL_GL_DeleteContext(context_);
-    SDL_DestroyWindow(window_);
-    throw std::runtime_error("no interface font found (install fonts-dejavu-core or set ELEVEN_FONT)");
+  // A constructor that throws runs no destructor: what is built so far is freed here.
+  try {
+    std::string font = platform::render::findUiFont(true);
+    if (font.empty())
+      throw std::runtime_error("no interface font found (install fonts-dejavu-core or set ELEVEN_FONT)");
+    renderer_ = std::make_unique<platform::render::Renderer>(font);
+    gui_ = std::make_unique<platform::render::ImGuiGui>(window_, context_, platform::render::findUiFont(false));
+    audio_ = std::make_unique<platform::render::Audio>();
+  } catch (...) {
+    release();
+    throw;
   }
-  renderer_ = std::make_unique<platform::render::Renderer>(font);
-  gui_ = std::make_unique<platform::render::ImGuiGui>(window_, context_, platform::render::findUiFont(false));
-  audio_ = std::make_unique<platform::render::Audio>();
   audio_->setVolume(options.volume < 0.0f ? 0.8f : options.volume);
   // The match keeps each goal's net in its own component; the goal volume moves its vertices.
   renderer_->rules().netVertices = [](const platform::core::GameObject& o, platform::render::NetView& out) {
@@ -185,12 +188,16 @@ GameWindow::GameWindow(const Options& options) : options_(options) {
   lastTicks_ = SDL_GetPerformanceCounter();
 }
 
-GameWindow::~GameWindow() {
+GameWindow::~GameWindow() { release(); }
+
+void GameWindow::release() {
   audio_.reset();
   gui_.reset();
   renderer_.reset();
   if (context_) SDL_GL_DeleteContext(context_);
   if (window_) SDL_DestroyWindow(window_);
+  context_ = nullptr;
+  window_ = nullptr;
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
 }
 

@@ -81,6 +81,8 @@ class GameWindow {
   void syncScreen(platform::core::Engine& engine);
   void toggleFullscreen();
   void grab();
+  // Frees the presenter, the context and the window and leaves SDL's subsystems.
+  void release();
 
   Options options_;
   SDL_Window* window_ = nullptr;

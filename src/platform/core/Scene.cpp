@@ -197,6 +197,16 @@ void Scene::startPending() {
   }
 }
 
+template <class Call>
+void Scene::runStepList(StepList list, Profiler::Phase phase, Call call) {
+  const std::vector<Behaviour*>& behaviours = stepLists_[list];
+  size_t n = behaviours.size();
+  for (size_t i = 0; i < n; ++i) {
+    Behaviour* b = behaviours[i];
+    if (b->started_ && b->isActiveAndEnabled()) timed(phase, b, [&] { call(b); });
+  }
+}
+
 void Scene::step(float dt) {
   time_.deltaTime = dt;
   time_.time += dt;
@@ -211,35 +221,17 @@ void Scene::step(float dt) {
     accumulator_ -= time_.fixedDeltaTime;
     ++steps;
     time_.inFixedStep = true;
-    const auto& fixedList = stepLists_[kFixedList];
-    size_t n = fixedList.size();
-    for (size_t i = 0; i < n; ++i) {
-      Behaviour* b = fixedList[i];
-      if (b->started_ && b->isActiveAndEnabled())
-        timed(Phase::FixedUpdate, b, [b] { b->fixedUpdate(); });
-    }
+    runStepList(kFixedList, Phase::FixedUpdate, [](Behaviour* b) { b->fixedUpdate(); });
     for (auto& s : systems_) timed(Phase::SystemFixed, s.get(), [&] { s->fixedStep(time_.fixedDeltaTime); });
     time_.fixedTime += time_.fixedDeltaTime;
     time_.inFixedStep = false;
   }
   if (steps == 10) accumulator_ = 0.0f;
 
-  const auto& updateList = stepLists_[kUpdateList];
-  size_t n = updateList.size();
-  for (size_t i = 0; i < n; ++i) {
-    Behaviour* b = updateList[i];
-    if (b->started_ && b->isActiveAndEnabled())
-      timed(Phase::Update, b, [b] { b->update(); });
-  }
+  runStepList(kUpdateList, Phase::Update, [](Behaviour* b) { b->update(); });
   timed(Phase::Tasks, noOwner, [this] { runTasks(); });
   for (auto& s : systems_) timed(Phase::SystemFrame, s.get(), [&] { s->frameStep(dt); });
-  const auto& lateList = stepLists_[kLateList];
-  n = lateList.size();
-  for (size_t i = 0; i < n; ++i) {
-    Behaviour* b = lateList[i];
-    if (b->started_ && b->isActiveAndEnabled())
-      timed(Phase::LateUpdate, b, [b] { b->lateUpdate(); });
-  }
+  runStepList(kLateList, Phase::LateUpdate, [](Behaviour* b) { b->lateUpdate(); });
   timed(Phase::EndOfFrame, noOwner, [this] { runEndOfFrame(); });
   timed(Phase::Destroy, noOwner, [this] { destroyPending(); });
   ++time_.frameCount;
@@ -364,13 +356,7 @@ void Scene::sendCollisionExit(GameObject& to, const physics::Collision& c) {
 }
 
 void Scene::overlay(ui::Gui& gui) {
-  const auto& guiList = stepLists_[kGuiList];
-  size_t n = guiList.size();
-  for (size_t i = 0; i < n; ++i) {
-    Behaviour* b = guiList[i];
-    if (b->started_ && b->isActiveAndEnabled())
-      timed(Phase::Overlay, b, [&] { b->onGui(gui); });
-  }
+  runStepList(kGuiList, Phase::Overlay, [&gui](Behaviour* b) { b->onGui(gui); });
 }
 
 void Scene::applicationPause(bool paused) {

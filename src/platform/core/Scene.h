@@ -165,6 +165,10 @@ class Scene {
   // the order of behaviours_, so a step touches only those it calls.
   enum StepList { kFixedList, kUpdateList, kLateList, kGuiList, kStepLists };
   std::vector<Behaviour*> stepLists_[kStepLists];
+  // Calls `call(b)` for each started, active behaviour of a step list; behaviours added
+  // meanwhile wait for the next step.
+  template <class Call>
+  void runStepList(StepList list, Profiler::Phase phase, Call call);
   void forget(Behaviour* b);
   std::vector<Behaviour*> pendingAwake_;
   std::vector<std::unique_ptr<SceneSystem>> systems_;

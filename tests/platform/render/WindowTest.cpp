@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 
+#include "TempFolder.h"
 #include "app/GameEngine.h"
 #include "app/GameWindow.h"
 #include "platform/render/Art.h"
@@ -95,9 +96,11 @@ class Window : public ::testing::Test {
     return p;
   }
 
-  static app::Options testOptions() {
+  // A fresh data folder per test: never the person's own saves, nor what an earlier run stored.
+  testutil::TempFolder data_;
+  app::Options testOptions() const {
     app::Options o;
-    o.dataDir = ::testing::TempDir() + "eleven-render-data";  // never the person's own saves
+    o.dataDir = data_.path().string();
     return o;
   }
   app::Options options_ = testOptions();
@@ -110,7 +113,6 @@ app::GameWindow* Window::window_ = nullptr;
 std::string Window::why_;
 
 TEST_F(Window, TheMatchReadsOnScreen) {
-  // The match when the game is built in; the showcase otherwise.
   ASSERT_TRUE(engine.loadSceneNow("Football_match"));
   Picture pic = run(30);
   ASSERT_EQ(pic.w, 960);
