@@ -34,5 +34,16 @@ GameEngine::GameEngine(const Options& options) {
 
 GameEngine::~GameEngine() = default;
 
+float GameEngine::volume(float requested) {
+  constexpr std::string_view kVolume = "Volume";
+  auto& store = boot_->store();
+  if (requested >= 0.0f) {
+    store.setFloat(kVolume, requested);
+    return requested;
+  }
+  float v = store.getFloat(kVolume, 0.8f);
+  return v >= 0.0f && v <= 1.0f ? v : 0.8f;
+}
+
 
 }  // namespace app

@@ -21,6 +21,8 @@ class GameEngine {
   explicit GameEngine(const Options& options);
   ~GameEngine();
   platform::core::Engine& engine() { return *engine_; }
+  // The sound volume to use: the one given (and stored for later runs), else the stored one.
+  float volume(float requested);
 
  private:
   std::unique_ptr<Bootstrap> boot_;

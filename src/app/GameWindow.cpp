@@ -28,7 +28,7 @@ const char* Options::usage() {
          "  --screenshot FILE  write the last frame as PNG\n"
          "  --fixed-dt         step 1/60 s per frame (repeatable runs)\n"
          "  --seed N           random seed of the match\n"
-         "  --volume V         sound volume 0..1 (default 0.8)\n"
+         "  --volume V         sound volume 0..1, kept for later runs (default 0.8)\n"
          "  --no-vsync         do not wait for the display\n"
          "  --demo             the computer plays the user's side too\n"
          "  --help             this text\n";
@@ -170,7 +170,7 @@ GameWindow::GameWindow(const Options& options) : options_(options) {
     release();
     throw;
   }
-  audio_->setVolume(options.volume);
+  audio_->setVolume(options.volume < 0.0f ? 0.8f : options.volume);
   // The match keeps each goal's net in its own component; the goal volume moves its vertices.
   renderer_->rules().netVertices = [](const platform::core::GameObject& o, platform::render::NetView& out) {
     auto* net = o.getComponent<match::NetMesh>();

@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
   }
   try {
     app::GameEngine game(options);
+    options.volume = game.volume(options.volume);
     platform::core::Engine& engine = game.engine();
     app::GameWindow window(options);
     window.attach(engine);

@@ -1,16 +1,27 @@
 #include "players/MatchStats.h"
 
 #include "match/InGameState_Script.h"
-#if __has_include("match/ScorerTimeHUD.h")
 #include "match/ScorerTimeHUD.h"
-#define ELEVEN_HAS_CLOCK 1
-#endif
 #include "match/Sphere.h"
 #include "platform/core/Scene.h"
+#include "players/GoalKeeper_Script.h"
+#include "players/Player_Script.h"
 
 namespace players {
 
 using match::InGameState;
+
+// The name the squad gave the last toucher (the object's name when it has none), marked when
+// the ball went in off the side that conceded.
+std::string MatchStats::scorerName(const platform::core::GameObject& o, bool userSideScored) {
+  std::string name;
+  if (auto* p = o.getComponent<Player_Script>()) name = p->Name;
+  else if (auto* k = o.getComponent<GoalKeeper_Script>()) name = k->Name;
+  if (name.empty()) name = o.name();
+  const bool userToucher = o.compareTag("PlayerTeam1") || o.compareTag("GoalKeeper");
+  if (userToucher != userSideScored) name += " (own goal)";
+  return name;
+}
 
 void MatchStats::start() {
   if (!inGame)
@@ -51,10 +62,8 @@ void MatchStats::update() {
       if (!shootOut && static_cast<int>(lastState) < static_cast<int>(InGameState::PENALTY)) {
         Goal g;
         g.player = side == 0;
-#ifdef ELEVEN_HAS_CLOCK
         g.minute = inGame->scorerTime ? inGame->scorerTime->minutes : 0;
-#endif
-        if (inGame->lastTouched) g.scorer = inGame->lastTouched->name();
+        if (inGame->lastTouched) g.scorer = scorerName(*inGame->lastTouched, g.player);
         goals.push_back(std::move(g));
       }
       lastScore_[side] = now;

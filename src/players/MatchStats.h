@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
 #include "match/Vocabulary.h"
 #include "platform/core/Math.h"
 
@@ -42,6 +43,7 @@ class MatchStats : public platform::core::Behaviour {
   void notePass(bool playerSide) { ++passes[playerSide ? 0 : 1]; }
   void noteShot(bool playerSide) { ++shots[playerSide ? 0 : 1]; }
   double possessionPlayer() const;
+  static std::string scorerName(const platform::core::GameObject& toucher, bool userSideScored);
 
   match::InGameState_Script* inGame = nullptr;
   match::Sphere* sphere = nullptr;

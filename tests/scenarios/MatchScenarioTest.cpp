@@ -85,7 +85,7 @@ TEST(MatchScenario, AGoalCountsOnceAndTheOtherSideKicksOff) {
   EXPECT_EQ(m.game->score_player, 1);
   ASSERT_EQ(m.stats->goals.size(), 1u);
   EXPECT_TRUE(m.stats->goals[0].player);
-  EXPECT_EQ(m.stats->goals[0].scorer, scorer->gameObject().name());
+  EXPECT_EQ(m.stats->goals[0].scorer, scorer->Name);  // the squad name of the last toucher
   // after the celebration the CPU side kicks off, by itself
   ASSERT_TRUE(m.until([&] { return m.inState("OponentTeam", Player_State::KICK_OFFER) != nullptr ||
                                    m.game->state == InGameState::PLAYING; }, 10.0f));
@@ -108,4 +108,16 @@ TEST(MatchScenario, TheBotPlaysAWholeMatchToTheEnd) {
   EXPECT_GT(m.stats->passes[1], 0);
   EXPECT_GT(m.stats->throwIns + m.stats->corners + m.stats->goalKicks, 0);
   EXPECT_EQ(static_cast<int>(m.stats->goals.size()), m.game->score_player + m.game->score_visiting);
+}
+
+TEST(MatchScenario, ABallPutInByTheConcedingSideIsAnOwnGoal) {
+  MatchScenario m;
+  m.kickOff();
+  auto* toucher = m.anyOf("OponentTeam");
+  m.ballAt({1.0f, 0.6f, 56.2f}, &toucher->gameObject());  // into the CPU's own net
+  ASSERT_TRUE(m.until([&] { return m.game->state == InGameState::GOAL; }, 0.5f));
+  m.until([] { return false; }, 0.1f);
+  ASSERT_EQ(m.stats->goals.size(), 1u);
+  EXPECT_TRUE(m.stats->goals[0].player);
+  EXPECT_EQ(m.stats->goals[0].scorer, toucher->Name + " (own goal)");
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 
@@ -420,3 +421,16 @@ TEST_F(Window, ShadersAlsoBuildForGles) {
 }
 
 }  // namespace
+
+TEST(GameSettings, AGivenVolumeIsKeptForLaterRuns) {
+  app::Options o;
+  o.dataDir = ::testing::TempDir() + "eleven-volume-data";
+  std::filesystem::remove_all(o.dataDir);
+  {
+    app::GameEngine game(o);
+    EXPECT_FLOAT_EQ(game.volume(-1.0f), 0.8f);  // nothing stored yet
+    EXPECT_FLOAT_EQ(game.volume(0.3f), 0.3f);
+  }
+  app::GameEngine later(o);
+  EXPECT_FLOAT_EQ(later.volume(-1.0f), 0.3f);
+}
