@@ -4,7 +4,6 @@
 #include "app/scenes/SelectTeamPlaceholder.h"
 #include "league/Fixtures.h"
 #include "league/SettingsKeys.h"
-#include "league/SettingsKeys.h"
 #include "menus/UILoadScene.h"
 #include "menus/UIMsg.h"
 #include "platform/anim/Animation.h"
