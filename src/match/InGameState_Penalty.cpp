@@ -1,5 +1,6 @@
 // The penalty shoot-out: kicks alternate, the user first; after ten kicks the first pair that
 // leaves the totals apart ends it.
+#include "match/ControllerHelpers.h"
 #include "match/InGameState_Script.h"
 #include "match/Sphere.h"
 #include "platform/anim/Animation.h"
@@ -15,30 +16,8 @@
 namespace match {
 
 namespace core = platform::core;
+using namespace controller;
 using players::Player_Script;
-
-namespace {
-platform::anim::Animation* animOf(GameObject* o) {
-  return o ? o->getComponent<platform::anim::Animation>() : nullptr;
-}
-bool playing(GameObject* o, const char* clip) {
-  auto* a = animOf(o);
-  return a && a->isPlaying(clip);
-}
-float nt(GameObject* o, const char* clip) {
-  auto* a = animOf(o);
-  auto* s = a ? a->state(clip) : nullptr;
-  return s ? s->normalizedTime() : 1.0f;
-}
-void play(GameObject* o, const char* clip) {
-  if (auto* a = animOf(o)) a->play(clip);
-}
-void faceFlat(Transform& t, const Vec3& p) {
-  const Vec3 pos = t.position();
-  const Vec3 d(p.x - pos.x, 0.0f, p.z - pos.z);
-  if (core::sqrLength(d) > 1e-8f) t.setRotation(core::lookRotation(d));
-}
-}  // namespace
 
 void InGameState_Script::casePenalty() {
   if (map) map->setActive(false);

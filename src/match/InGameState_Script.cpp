@@ -3,6 +3,8 @@
 // result recording in InGameState_Results.cpp.
 #include "match/InGameState_Script.h"
 
+#include "match/ControllerHelpers.h"
+
 #include <algorithm>
 #include <exception>
 
@@ -305,15 +307,7 @@ void InGameState_Script::update() {
 // ---------------------------------------------------------------------------------------
 // Kick-off
 
-namespace {
-
-void faceFlat(Transform& t, const Vec3& p) {
-  const Vec3 pos = t.position();
-  const Vec3 d(p.x - pos.x, 0.0f, p.z - pos.z);
-  if (core::sqrLength(d) > 1e-8f) t.setRotation(core::lookRotation(d));
-}
-
-}  // namespace
+using controller::faceFlat;
 
 void InGameState_Script::casePrepareToKickOff() {
   if (goal1) goal1->scored = false;

@@ -1,6 +1,7 @@
 // Throw-ins, corners and goal kicks: states of the match controller.
 #include <string>
 
+#include "match/ControllerHelpers.h"
 #include "match/InGameState_Script.h"
 #include "match/Sphere.h"
 #include "platform/anim/Animation.h"
@@ -14,32 +15,13 @@
 namespace match {
 
 namespace core = platform::core;
+using namespace controller;
 using players::Player_Script;
 using platform::physics::ForceMode;
 
 namespace {
 
 Player_Script* scriptOf(GameObject* o) { return o ? o->getComponent<Player_Script>() : nullptr; }
-platform::anim::Animation* animOf(GameObject* o) {
-  return o ? o->getComponent<platform::anim::Animation>() : nullptr;
-}
-bool playing(GameObject* o, const char* clip) {
-  auto* a = animOf(o);
-  return a && a->isPlaying(clip);
-}
-float nt(GameObject* o, const char* clip) {
-  auto* a = animOf(o);
-  auto* s = a ? a->state(clip) : nullptr;
-  return s ? s->normalizedTime() : 1.0f;
-}
-void play(GameObject* o, const char* clip) {
-  if (auto* a = animOf(o)) a->play(clip);
-}
-void faceFlat(Transform& t, const Vec3& p) {
-  const Vec3 pos = t.position();
-  const Vec3 d(p.x - pos.x, 0.0f, p.z - pos.z);
-  if (core::sqrLength(d) > 1e-8f) t.setRotation(core::lookRotation(d));
-}
 void setKinematic(GameObject* o, bool k) {
   if (!o) return;
   if (auto* b = o->getComponent<platform::physics::Rigidbody>()) b->setKinematic(k);
