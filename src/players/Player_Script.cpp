@@ -127,14 +127,21 @@ float Player_Script::nt(const char* clip) {
 }
 
 void Player_Script::setClipSpeed(const char* clip, float sp) {
-  if (auto* st = clipState(clip)) st->speed = sp;
+  if (auto* st = clipState(clip); st && st->speed != sp) st->speed = sp;
 }
 
-Vec3 Player_Script::localOf(const Vec3& world) const {
-  // The local frame of the player without its body scale (heights scale the model only).
-  const Transform& t = transform();
-  return glm::inverse(t.rotation()) * (world - t.position());
-}
+namespace {
+// The local frame of a player without its body scale (heights scale the model only),
+// taken once for loops that map many points into it.
+struct LocalFrame {
+  core::Quat inv;
+  Vec3 origin;
+  explicit LocalFrame(const Transform& t) : inv(glm::inverse(t.rotation())), origin(t.position()) {}
+  Vec3 of(const Vec3& world) const { return inv * (world - origin); }
+};
+}  // namespace
+
+Vec3 Player_Script::localOf(const Vec3& world) const { return LocalFrame(transform()).of(world); }
 
 void Player_Script::turn(float degrees) { transform().rotate(vec3::up, degrees, Space::World); }
 
@@ -163,11 +170,12 @@ void Player_Script::steerTowardsAboutTurn(const Vec3& point, float k, float abou
 }
 
 void Player_Script::runStep(float dt) {
-  actualVelocityPlayer = transform().forward() * speedForAnimation * dt * staminaFactor() * Speed;
+  const Vec3 fwd = transform().forward();
+  actualVelocityPlayer = fwd * speedForAnimation * dt * staminaFactor() * Speed;
   if (len(actualVelocityPlayer) > 0.05f)
     transform().setPosition(transform().position() + actualVelocityPlayer);
   else
-    transform().setPosition(transform().position() + transform().forward() * 3.0f * dt);
+    transform().setPosition(transform().position() + fwd * 3.0f * dt);
 }
 
 void Player_Script::restoreCapsule() {
@@ -180,18 +188,20 @@ void Player_Script::release() {
 }
 
 bool Player_Script::NoOneInFront(const std::vector<GameObject*>& list) const {
+  const LocalFrame frame(transform());
   for (GameObject* o : list) {
     if (!o || o == &gameObject()) continue;
-    if (localOf(o->transform().position()).z > 0.0f) return true;
+    if (frame.of(o->transform().position()).z > 0.0f) return true;
   }
   return false;
 }
 
 bool Player_Script::NoOneAvoid() const {
+  const LocalFrame frame(transform());
   for (const auto* list : {&players, &oponents})
     for (GameObject* o : *list) {
       if (!o || o == &gameObject()) continue;
-      Vec3 l = localOf(o->transform().position());
+      Vec3 l = frame.of(o->transform().position());
       if (l.z > 0.0f && std::fabs(l.x) < 1.0f) return true;
     }
   return false;
@@ -684,9 +694,10 @@ void Player_Script::shortPassSearch(const std::vector<GameObject*>& side, bool u
   target = nullptr;
   bestCandidatemagnitude = 10.0f;
   bestCandidateCoord = 1000.0f;
+  const LocalFrame frame(transform());
   for (GameObject* p : side) {
     if (!p || p == &gameObject()) continue;
-    Vec3 l = localOf(p->transform().position());
+    Vec3 l = frame.of(p->transform().position());
     float m = len(l), ax = std::fabs(l.x);
     if (userRule) {
       if (m < 15.0f && ax < 5.0f && l.z > 0.0f && ax < bestCandidateCoord) {
@@ -704,9 +715,10 @@ void Player_Script::longPassSearch(const std::vector<GameObject*>& side) {
   target = nullptr;
   bestCandidatemagnitude = 10.0f;
   bestCandidateCoord = 1000.0f;
+  const LocalFrame frame(transform());
   for (GameObject* p : side) {
     if (!p || p == &gameObject()) continue;
-    Vec3 l = localOf(p->transform().position());
+    Vec3 l = frame.of(p->transform().position());
     float m = len(l), ax = std::fabs(l.x);
     if (m > bestCandidatemagnitude && ax < 20.0f && l.z > 0.0f && ax < bestCandidateCoord) {
       target = p;
