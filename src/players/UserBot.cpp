@@ -42,12 +42,21 @@ void UserBot::start() {
   cpuKeeper_ = sc.findWithTag("GoalKeeper_Oponent");
   users_ = sc.findAllWithTag("PlayerTeam1");
   cpus_ = sc.findAllWithTag("OponentTeam");
+  userScripts_.clear();
+  for (auto* o : users_) userScripts_.push_back(o->getComponent<Player_Script>());
+}
+
+Player_Script* UserBot::userScript(std::size_t i) const {
+  Player_Script* ps = userScripts_[i];
+  return ps && !ps->destroyed() ? ps : nullptr;
 }
 
 Vec3 UserBot::ballPos() const { return sphere_ ? sphere_->transform().position() : Vec3(0.0f); }
 
 Player_Script* UserBot::controlled() const {
   if (!sphere_ || !sphere_->inputPlayer) return nullptr;
+  for (std::size_t i = 0; i < users_.size(); ++i)
+    if (users_[i] == sphere_->inputPlayer) return userScript(i);
   return sphere_->inputPlayer->getComponent<Player_Script>();
 }
 
@@ -116,8 +125,9 @@ bool UserBot::opponentClose(const Player_Script& me, float range, bool aheadOnly
 core::GameObject* UserBot::nearestUserTo(const Vec3& p) const {
   core::GameObject* best = nullptr;
   float bd = 1e30f;
-  for (auto* o : users_) {
-    auto* ps = o->getComponent<Player_Script>();
+  for (std::size_t i = 0; i < users_.size(); ++i) {
+    core::GameObject* o = users_[i];
+    auto* ps = userScript(i);
     if (ps && ps->temporallyUnselectable) continue;
     float d = flatLen2(o->transform().position() - p);
     if (d < bd) {
@@ -168,8 +178,8 @@ void UserBot::update() {
     case InGameState::PREPARE_TO_KICK_OFF: {
       idleStick();
       bool userKicks = false;
-      for (auto* o : users_)
-        if (auto* p = o->getComponent<Player_Script>(); p && p->state == Player_State::KICK_OFFER) userKicks = true;
+      for (std::size_t i = 0; i < users_.size(); ++i)
+        if (auto* p = userScript(i); p && p->state == Player_State::KICK_OFFER) userKicks = true;
       if (userKicks) {
         setPieceWait_ -= dt;
         if (setPieceWait_ < 0.0f) {

@@ -54,6 +54,9 @@ class UserBot : public platform::core::Behaviour {
   platform::core::Transform* cpuGoal_ = nullptr;
   GoalKeeper_Script* keeper_ = nullptr;
   std::vector<platform::core::GameObject*> users_, cpus_;
+  // users_[i]'s Player_Script, looked up once (null where it has none).
+  std::vector<Player_Script*> userScripts_;
+  Player_Script* userScript(std::size_t i) const;
   platform::core::Vec3 stickDir_{0, 0, 1};
   bool tapsPending_ = false;
   int tapAge_ = 0;
