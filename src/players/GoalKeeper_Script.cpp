@@ -49,15 +49,29 @@ void GoalKeeper_Script::start() {
   }
 }
 
+platform::anim::AnimationState* GoalKeeper_Script::clipState(const char* clip) {
+  for (int i = 0; i < clipCacheSize_; ++i)
+    if (clipCache_[i].name == clip) return clipCache_[i].state;
+  auto* st = animation_ ? animation_->state(clip) : nullptr;
+  if (clipCacheSize_ < kClipCache) clipCache_[clipCacheSize_++] = {clip, st};
+  return st;
+}
+
+bool GoalKeeper_Script::playing(const char* clip) {
+  if (!animation_) return false;
+  auto* s = clipState(clip);
+  return s && animation_->current() == s;
+}
+
+float GoalKeeper_Script::ntOf(const char* clip) {
+  if (!animation_) return 1.0f;
+  auto* s = clipState(clip);
+  return s ? s->normalizedTime() : 1.0f;
+}
+
 namespace {
-bool playing(platform::anim::Animation* a, const char* clip) { return a && a->isPlaying(clip); }
 void play(platform::anim::Animation* a, const char* clip) {
   if (a) a->play(clip, false);
-}
-float ntOf(platform::anim::Animation* a, const char* clip) {
-  if (!a) return 1.0f;
-  auto* s = a->state(clip);
-  return s ? s->normalizedTime() : 1.0f;
 }
 const char* diveClip(GoalKeeper_State s) {
   switch (s) {
@@ -86,7 +100,7 @@ void GoalKeeper_Script::holdBall() {
 
 void GoalKeeper_Script::stepResting(bool mayComeOut) {
   if (capsuleCollider && capsuleCollider->direction() != 1) capsuleCollider->setDirection(1);
-  if (!playing(animation_, "goalkeeper_rest")) play(animation_, "goalkeeper_rest");
+  if (!playing("goalkeeper_rest")) play(animation_, "goalkeeper_rest");
   if (!ballObject_) return;
   Vec3 bp = ballObject_->transform().position();
   faceFlat(bp);
@@ -106,7 +120,7 @@ void GoalKeeper_Script::stepResting(bool mayComeOut) {
 }
 
 void GoalKeeper_Script::stepGoOrigin(float dt) {
-  if (!playing(animation_, "running")) play(animation_, "running");
+  if (!playing("running")) play(animation_, "running");
   Vec3 d = glm::inverse(transform().rotation()) * (initial_Position - transform().position());
   float m = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
   if (m > 0.0f) turn(d.x / m * 10.0f);
@@ -117,7 +131,7 @@ void GoalKeeper_Script::stepGoOrigin(float dt) {
 void GoalKeeper_Script::stepStoleBall(float dt) {
   if (ballBody_ && ballBody_->isKinematic()) ballBody_->setKinematic(false);
   if (ballCollider_ && ballCollider_->isTrigger()) ballCollider_->setTrigger(false);
-  if (!playing(animation_, "running")) play(animation_, "running");
+  if (!playing("running")) play(animation_, "running");
   if (ballObject_) {
     Vec3 b = glm::inverse(transform().rotation()) * (ballObject_->transform().position() - transform().position());
     float m = std::sqrt(b.x * b.x + b.y * b.y + b.z * b.z);
@@ -131,9 +145,9 @@ void GoalKeeper_Script::stepDive(float dt, bool controllable) {
   if (capsuleCollider && capsuleCollider->direction() != 0) capsuleCollider->setDirection(0);
   float speed = (state == GoalKeeper_State::JUMP_LEFT || state == GoalKeeper_State::JUMP_RIGHT) ? 10.0f : 6.0f;
   float side = (state == GoalKeeper_State::JUMP_LEFT || state == GoalKeeper_State::JUMP_LEFT_DOWN) ? -1.0f : 1.0f;
-  if (ntOf(animation_, clip) < 0.45f)
+  if (ntOf(clip) < 0.45f)
     transform().setPosition(transform().position() + transform().right() * side * speed * dt);
-  if (!playing(animation_, clip)) {
+  if (!playing(clip)) {
     if (capsuleCollider) capsuleCollider->setDirection(1);
     state = controllable ? GoalKeeper_State::GO_ORIGIN : GoalKeeper_State::STOLE_BALL;
   }
@@ -162,13 +176,13 @@ void GoalKeeper_Script::update() {
       case GoalKeeper_State::GET_BALL_DOWN:
         holdBall();
         if (ballCollider_ && !ballCollider_->isTrigger()) ballCollider_->setTrigger(true);
-        if (!playing(animation_, "goalkeeper_get_ball_front")) {
+        if (!playing("goalkeeper_get_ball_front")) {
           if (animation_) animation_->play("goalkeeper_catch_ball");
           state = GoalKeeper_State::UP_WITH_BALL;
         }
         break;
       case GoalKeeper_State::UP_WITH_BALL:
-        if (playing(animation_, "goalkeeper_catch_ball")) {
+        if (playing("goalkeeper_catch_ball")) {
           holdBall();
           if (centro_campo) faceFlat(centro_campo->position());
         } else {
@@ -183,7 +197,7 @@ void GoalKeeper_Script::update() {
         }
         break;
       case GoalKeeper_State::PASS_HAND: {
-        float n = ntOf(animation_, "goalkeeper_throw_out");
+        float n = ntOf("goalkeeper_throw_out");
         bool kin = ballBody_ && ballBody_->isKinematic();
         if (n < 0.65f && kin) {
           transform().setPosition(transform().position() + transform().forward() * 2.0f * dt);
@@ -196,7 +210,7 @@ void GoalKeeper_Script::update() {
           Vec3 f = transform().forward() * 5000.0f + (r == 1 ? Vec3(0, 2000, 0) : Vec3(-5000, 0, 0));
           ballBody_->addForce(f, platform::physics::ForceMode::Force);
         }
-        if (!playing(animation_, "goalkeeper_throw_out")) state = GoalKeeper_State::GO_ORIGIN;
+        if (!playing("goalkeeper_throw_out")) state = GoalKeeper_State::GO_ORIGIN;
         break;
       }
       case GoalKeeper_State::GOAL_KICK: break;
@@ -222,14 +236,14 @@ void GoalKeeper_Script::startDive(GoalKeeper_State diveState) {
 void GoalKeeper_Script::penaltyCatching(float vertical, float horizontal) {
   if (horizontal > 0.0f) {
     if (vertical > 0.0f) {
-      if (!playing(animation_, "goalkeeper_clear_right_up")) startDive(GoalKeeper_State::JUMP_RIGHT);
-    } else if (!playing(animation_, "goalkeeper_clear_right_down")) {
+      if (!playing("goalkeeper_clear_right_up")) startDive(GoalKeeper_State::JUMP_RIGHT);
+    } else if (!playing("goalkeeper_clear_right_down")) {
       startDive(GoalKeeper_State::JUMP_RIGHT_DOWN);
     }
   } else if (horizontal < 0.0f) {
     if (vertical > 0.0f) {
-      if (!playing(animation_, "goalkeeper_clear_left_up")) startDive(GoalKeeper_State::JUMP_LEFT);
-    } else if (!playing(animation_, "goalkeeper_clear_left_down")) {
+      if (!playing("goalkeeper_clear_left_up")) startDive(GoalKeeper_State::JUMP_LEFT);
+    } else if (!playing("goalkeeper_clear_left_down")) {
       startDive(GoalKeeper_State::JUMP_LEFT_DOWN);
     }
   }

@@ -62,6 +62,17 @@ class GoalKeeper_Script : public platform::core::Behaviour {
   void turn(float degrees);
 
   platform::anim::Animation* animation_ = nullptr;
+  // Clip states by literal name, looked up once (the states keep their address).
+  struct CachedClip {
+    const char* name;
+    platform::anim::AnimationState* state;
+  };
+  static constexpr int kClipCache = 16;
+  CachedClip clipCache_[kClipCache] = {};
+  int clipCacheSize_ = 0;
+  platform::anim::AnimationState* clipState(const char* clip);
+  bool playing(const char* clip);
+  float ntOf(const char* clip);
   platform::physics::Rigidbody* body_ = nullptr;
   platform::input::Input* input_ = nullptr;
   GameObject* ballObject_ = nullptr;
