@@ -1,6 +1,7 @@
 #include "players/Player_Script.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "platform/core/Engine.h"
 #include "platform/anim/Animation.h"
@@ -149,7 +150,15 @@ void Player_Script::faceFlat(const Vec3& p) {
   Vec3 pos = transform().position();
   Vec3 d(p.x - pos.x, 0.0f, p.z - pos.z);
   if (d.x * d.x + d.z * d.z < 1e-10f) return;
-  transform().setRotation(core::lookRotation(d));
+  Transform& t = transform();
+  // compared bit for bit, so signed zeros and rotations set elsewhere still turn the player
+  if (faceKnown_ && !t.parent() && std::memcmp(&d, &faceDir_, sizeof d) == 0 &&
+      std::memcmp(&t.localRotation(), &faceRot_, sizeof faceRot_) == 0)
+    return;
+  t.setRotation(core::lookRotation(d));
+  faceKnown_ = !t.parent();
+  faceDir_ = d;
+  faceRot_ = t.localRotation();
 }
 
 void Player_Script::steerTowards(const Vec3& point, float k) {

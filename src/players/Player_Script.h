@@ -168,6 +168,11 @@ class Player_Script : public platform::core::Behaviour {
   static constexpr int kClipCache = 40;
   CachedClip clipCache_[kClipCache] = {};
   int clipCacheSize_ = 0;
+  // The last flat direction faceFlat turned to and the rotation that left behind: facing
+  // the same direction again over an untouched rotation changes nothing.
+  bool faceKnown_ = false;
+  Vec3 faceDir_{0.0f};
+  platform::core::Quat faceRot_{1, 0, 0, 0};
   void notePass();
   void noteShot();
 };
