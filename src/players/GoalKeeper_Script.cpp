@@ -1,6 +1,7 @@
 #include "players/GoalKeeper_Script.h"
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "platform/core/Engine.h"
@@ -89,7 +90,15 @@ void GoalKeeper_Script::faceFlat(const Vec3& p) {
   Vec3 pos = transform().position();
   Vec3 d(p.x - pos.x, 0.0f, p.z - pos.z);
   if (d.x * d.x + d.z * d.z < 1e-10f) return;
-  transform().setRotation(core::lookRotation(d));
+  platform::core::Transform& t = transform();
+  // facing the same direction over an untouched rotation changes nothing (compared bit for bit)
+  if (faceKnown_ && !t.parent() && std::memcmp(&d, &faceDir_, sizeof d) == 0 &&
+      std::memcmp(&t.localRotation(), &faceRot_, sizeof faceRot_) == 0)
+    return;
+  t.setRotation(core::lookRotation(d));
+  faceKnown_ = !t.parent();
+  faceDir_ = d;
+  faceRot_ = t.localRotation();
 }
 
 void GoalKeeper_Script::holdBall() {

@@ -70,6 +70,10 @@ class GoalKeeper_Script : public platform::core::Behaviour {
   static constexpr int kClipCache = 16;
   CachedClip clipCache_[kClipCache] = {};
   int clipCacheSize_ = 0;
+  // The last flat direction faceFlat turned to and the rotation that left behind.
+  bool faceKnown_ = false;
+  Vec3 faceDir_{0.0f};
+  platform::core::Quat faceRot_{1, 0, 0, 0};
   platform::anim::AnimationState* clipState(const char* clip);
   bool playing(const char* clip);
   float ntOf(const char* clip);
