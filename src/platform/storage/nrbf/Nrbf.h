@@ -62,7 +62,7 @@ DecodedList decodeList(std::span<const std::uint8_t> bytes);
 // Bounds the reader enforces (a stream beyond them is a FormatError).
 inline constexpr std::size_t kMaxStringBytes = 1u << 20;   // one string
 inline constexpr std::size_t kMaxArrayLength = 1u << 20;   // one array
-inline constexpr std::size_t kMaxTotalElements = 1u << 22; // all arrays of a stream together
+inline constexpr std::size_t kMaxTotalElements = 1u << 20; // all arrays of a stream together
 inline constexpr std::size_t kMaxMembers = 1024;           // members of one class
 inline constexpr int kMaxNesting = 64;                     // records nested inside records
 
