@@ -187,6 +187,14 @@ void Player_Script::runStep(float dt) {
     transform().setPosition(transform().position() + fwd * 3.0f * dt);
 }
 
+// A header or volley is over: the body drops back, the player stands and is selectable again.
+void Player_Script::endAirAction(Player_State next) {
+  restoreCapsule();
+  playClip("rest");
+  temporallyUnselectable = false;
+  state = next;
+}
+
 void Player_Script::restoreCapsule() {
   // a changed shape is rebuilt by the physics world, so leave an unchanged one alone
   if (capsule_ && capsule_->center() != ColliderOrigin) capsule_->setCenter(ColliderOrigin);
@@ -311,10 +319,7 @@ void Player_Script::update() {
           else if (n > 0.55f) capsule_->setCenter(capsule_->center() - vec3::up * 1.5f * dt);
         }
       } else {
-        restoreCapsule();
-        playClip("rest");
-        temporallyUnselectable = false;
-        state = Player_State::MOVE_AUTOMATIC;
+        endAirAction(Player_State::MOVE_AUTOMATIC);
       }
       break;
     case Player_State::VOLLEY:
@@ -326,10 +331,7 @@ void Player_Script::update() {
           else if (n > 0.5f) capsule_->setCenter(capsule_->center() - step);
         }
       } else {
-        restoreCapsule();
-        playClip("rest");
-        temporallyUnselectable = false;
-        state = Player_State::CONTROLLING;
+        endAirAction(Player_State::CONTROLLING);
       }
       break;
     case Player_State::PICK_BALL:

@@ -135,6 +135,7 @@ class Player_Script : public platform::core::Behaviour {
   void turn(float degrees);
   void release();
   void restoreCapsule();
+  void endAirAction(match::Player_State next);
   void playClip(const char* clip, bool restart = true);
   bool isPlaying(const char* clip);
   platform::anim::AnimationState* clipState(const char* clip);

@@ -107,20 +107,25 @@ struct PitchFixture : ::testing::Test {
     scene = engine.scene();
   }
 
-  // A field player of a side standing at p and facing the yaw (degrees; 0 = +z).
-  Player_Script& addPlayer(const std::string& name, const char* tag, Vec3 p, float yawDeg = 0.0f,
-                           match::TypePlayer type = match::TypePlayer::MIDDLER) {
+  // A kinematic capsule body with an animation player, as players and keepers have.
+  GameObject& addBody(const std::string& name, const char* tag, Vec3 p, float yawDeg, float radius, float height) {
     GameObject& o = scene->createObject(name);
     o.setTag(tag);
     o.transform().setPosition(p);
     o.transform().setRotation(platform::core::euler(0, yawDeg, 0));
-    auto& rb = o.addComponent<platform::physics::Rigidbody>();
-    rb.setKinematic(true);
+    o.addComponent<platform::physics::Rigidbody>().setKinematic(true);
     auto& cap = o.addComponent<platform::physics::CapsuleCollider>();
-    cap.setRadius(0.3f);
-    cap.setHeight(1.8f);
-    cap.setCenter({0, 0.9f, 0});
+    cap.setRadius(radius);
+    cap.setHeight(height);
+    cap.setCenter({0, height / 2, 0});
     o.addComponent<platform::anim::Animation>(&platform::anim::ClipLibrary::standard());
+    return o;
+  }
+
+  // A field player of a side standing at p and facing the yaw (degrees; 0 = +z).
+  Player_Script& addPlayer(const std::string& name, const char* tag, Vec3 p, float yawDeg = 0.0f,
+                           match::TypePlayer type = match::TypePlayer::MIDDLER) {
+    GameObject& o = addBody(name, tag, p, yawDeg, 0.3f, 1.8f);
     auto& ps = o.addComponent<Player_Script>();
     ps.Name = name;
     ps.type = type;
@@ -134,24 +139,14 @@ struct PitchFixture : ::testing::Test {
   }
 
   GoalKeeper_Script& addKeeper(const char* tag, Vec3 p, float yawDeg) {
-    GameObject& o = scene->createObject(tag);
-    o.setTag(tag);
-    o.transform().setPosition(p);
-    o.transform().setRotation(platform::core::euler(0, yawDeg, 0));
-    auto& rb = o.addComponent<platform::physics::Rigidbody>();
-    rb.setKinematic(true);
-    auto& cap = o.addComponent<platform::physics::CapsuleCollider>();
-    cap.setRadius(0.35f);
-    cap.setHeight(1.9f);
-    cap.setCenter({0, 0.95f, 0});
-    o.addComponent<platform::anim::Animation>(&platform::anim::ClipLibrary::standard());
+    GameObject& o = addBody(tag, tag, p, yawDeg, 0.35f, 1.9f);
     GameObject& hand = scene->createObject("hand", &o);
     hand.transform().setLocalPosition({0.3f, 1.1f, 0.3f});
     auto& k = o.addComponent<GoalKeeper_Script>();
     k.sphere = ball;
     k.inGame = game;
     k.hand_bone = &hand.transform();
-    k.capsuleCollider = &cap;
+    k.capsuleCollider = o.getComponent<platform::physics::CapsuleCollider>();
     scene->awakePending();
     return k;
   }
