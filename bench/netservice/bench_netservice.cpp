@@ -17,7 +17,7 @@
 
 #include <spdlog/spdlog.h>
 
-#include "platform/net/EmbeddedServer.h"
+#include "server/EmbeddedServer.h"
 #include "platform/net/RoomClient.h"
 #include "server/EnetServer.h"
 
@@ -217,7 +217,7 @@ int main(int argc, char** argv) {
   config.hostCount = (users + config.usersPerHost - 1) / config.usersPerHost;
   config.maxConnectionsPerAddress = users + 16;
   config.statsInterval = 0;
-  auto srv = platform::net::startEmbeddedServer(config);
+  auto srv = server::startEmbeddedServer(config);
   if (!srv) {
     std::fprintf(stderr, "cannot start the server\n");
     return 1;

@@ -1,8 +1,8 @@
 #include "app/GameEngine.h"
 
 #include "app/scenes/Bootstrap.h"
-#include "league/SettingsKeys.h"
-#include "players/UserBot.h"
+#include "game/league/SettingsKeys.h"
+#include "game/players/UserBot.h"
 #include "platform/os/Log.h"
 
 namespace app {

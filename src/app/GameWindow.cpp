@@ -11,8 +11,8 @@
 #include "platform/core/Scene.h"
 #include "platform/render/Gl.h"
 #include "platform/input/Input.h"
-#include "match/NetMesh.h"
-#include "menus/ScreenFadeControl.h"
+#include "game/match/NetMesh.h"
+#include "game/menus/ScreenFadeControl.h"
 
 namespace app {
 

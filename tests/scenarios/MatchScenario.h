@@ -10,17 +10,17 @@
 
 #include "TempFolder.h"
 #include "app/scenes/Bootstrap.h"
-#include "league/SettingsKeys.h"
-#include "league/SquadData.h"
-#include "league/lineUps.h"
-#include "match/InGameState_Script.h"
-#include "match/Sphere.h"
+#include "game/league/SettingsKeys.h"
+#include "game/league/SquadData.h"
+#include "game/league/lineUps.h"
+#include "game/match/InGameState_Script.h"
+#include "game/match/Sphere.h"
 #include "platform/os/Log.h"
 #include "platform/physics/Rigidbody.h"
-#include "players/GoalKeeper_Script.h"
-#include "players/MatchStats.h"
-#include "players/Player_Script.h"
-#include "players/UserBot.h"
+#include "game/players/GoalKeeper_Script.h"
+#include "game/players/MatchStats.h"
+#include "game/players/Player_Script.h"
+#include "game/players/UserBot.h"
 
 namespace scenario {
 

@@ -69,7 +69,7 @@ struct Hostile : ::testing::Test {
     auto config = testConfig();
     config.messageRate = 200;
     config.messageBurst = 400;
-    server = platform::net::startEmbeddedServer(config);
+    server = server::startEmbeddedServer(config);
     ASSERT_TRUE(server);
     a = makePeer(server->port(), "a");
     b = makePeer(server->port(), "b");
@@ -89,7 +89,7 @@ struct Hostile : ::testing::Test {
     }
   }
 
-  std::unique_ptr<platform::net::EmbeddedServer> server;
+  std::unique_ptr<server::EmbeddedServer> server;
   Peer a, b;
   std::int32_t ball = 0;
 };
@@ -195,7 +195,7 @@ TEST_F(Hostile, AFloodIsCutOffWhileTheRoomNextDoorKeepsPlaying) {
 TEST(HostileLimits, TooManyConnectionsFromOneAddressAreTurnedAway) {
   auto config = testConfig();
   config.maxConnectionsPerAddress = 2;
-  auto server = platform::net::startEmbeddedServer(config);
+  auto server = server::startEmbeddedServer(config);
   ASSERT_TRUE(server);
   Peer a = makePeer(server->port(), "a"), b = makePeer(server->port(), "b"),
        c = makePeer(server->port(), "c");
@@ -215,7 +215,7 @@ TEST(HostileLimits, TooManyConnectionsFromOneAddressAreTurnedAway) {
 TEST(HostileLimits, ASilentConnectionIsDroppedAfterTheGreetingTimeout) {
   auto config = testConfig();
   config.helloTimeout = 0.3;
-  auto server = platform::net::startEmbeddedServer(config);
+  auto server = server::startEmbeddedServer(config);
   ASSERT_TRUE(server);
   RawPeer raw(server->port());
   ASSERT_TRUE(waitRaw(raw, {}, [&] { return raw.disconnected; }));

@@ -17,17 +17,17 @@
 
 #include "MatchScene.h"
 #include "Modes.h"
-#include "match/InGameState_Script.h"
-#include "match/ScorerTimeHUD.h"
-#include "match/Sphere.h"
+#include "game/match/InGameState_Script.h"
+#include "game/match/ScorerTimeHUD.h"
+#include "game/match/Sphere.h"
 #include "platform/core/Engine.h"
 #include "platform/os/Log.h"
 #include "platform/ui/Gui.h"
-#include "players/GoalKeeper_Script.h"
-#include "players/MatchStats.h"
+#include "game/players/GoalKeeper_Script.h"
+#include "game/players/MatchStats.h"
 #include "platform/physics/Rigidbody.h"
-#include "players/Player_Script.h"
-#include "players/UserBot.h"
+#include "game/players/Player_Script.h"
+#include "game/players/UserBot.h"
 
 namespace sim {
 

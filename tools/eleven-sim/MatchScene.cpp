@@ -4,11 +4,11 @@
 #include <stdexcept>
 
 #include "app/scenes/Bootstrap.h"
-#include "league/SettingsKeys.h"
-#include "league/SquadData.h"
-#include "league/lineUps.h"
-#include "match/InGameState_Script.h"
-#include "match/Sphere.h"
+#include "game/league/SettingsKeys.h"
+#include "game/league/SquadData.h"
+#include "game/league/lineUps.h"
+#include "game/match/InGameState_Script.h"
+#include "game/match/Sphere.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/core/Engine.h"
 

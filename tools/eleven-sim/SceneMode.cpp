@@ -8,9 +8,9 @@
 
 #include "Modes.h"
 #include "app/scenes/Bootstrap.h"
-#include "match/InGameState_Script.h"
-#include "match/ScorerTimeHUD.h"
-#include "match/Sphere.h"
+#include "game/match/InGameState_Script.h"
+#include "game/match/ScorerTimeHUD.h"
+#include "game/match/Sphere.h"
 #include "platform/os/Log.h"
 
 namespace sim {

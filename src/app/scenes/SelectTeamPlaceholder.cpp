@@ -1,8 +1,8 @@
 #include "app/scenes/SelectTeamPlaceholder.h"
 
 #include "app/scenes/Bootstrap.h"
-#include "league/Fixtures.h"
-#include "league/SettingsKeys.h"
+#include "game/league/Fixtures.h"
+#include "game/league/SettingsKeys.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"

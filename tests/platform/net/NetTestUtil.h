@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/net/EmbeddedServer.h"
+#include "server/EmbeddedServer.h"
 #include "platform/net/RoomClient.h"
 #include "server/ServerConfig.h"
 

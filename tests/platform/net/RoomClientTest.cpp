@@ -22,7 +22,7 @@ namespace {
 
 struct Service : ::testing::Test {
   void SetUp() override {
-    server = platform::net::startEmbeddedServer(testConfig());
+    server = server::startEmbeddedServer(testConfig());
     ASSERT_TRUE(server);
     port = server->port();
   }
@@ -38,7 +38,7 @@ struct Service : ::testing::Test {
     ASSERT_TRUE(b->joinRoom(room));
     ASSERT_TRUE(pumpUntil({&a, &b}, [&] { return b->inRoom() && a->playerCount() == 2; }));
   }
-  std::unique_ptr<platform::net::EmbeddedServer> server;
+  std::unique_ptr<server::EmbeddedServer> server;
   std::uint16_t port = 0;
 };
 
@@ -531,7 +531,7 @@ TEST(ServiceCapacity, AFullHostRedirectsToTheNextPortAndTheLobbyIsShared) {
   config.hostCount = 2;
   config.peersPerHost = 4;
   config.usersPerHost = 1;
-  auto server = platform::net::startEmbeddedServer(config);
+  auto server = server::startEmbeddedServer(config);
   ASSERT_TRUE(server);
   Peer a = makePeer(server->port(), "a"), b = makePeer(server->port(), "b");
   ASSERT_TRUE(connectPeer(a));
@@ -557,10 +557,10 @@ TEST(ServiceCapacity, AFullHostRedirectsToTheNextPortAndTheLobbyIsShared) {
 }
 
 TEST(ServiceEmbedded, TheLocalDefaultStartsOnceAndLeavesATakenPortAlone) {
-  auto first = platform::net::startEmbeddedServer(0);
+  auto first = server::startEmbeddedServer(0);
   ASSERT_TRUE(first);
   const auto port = first->port();
-  EXPECT_FALSE(platform::net::startLocalServiceIfAbsent(port)) << "the port is held already";
+  EXPECT_FALSE(server::startLocalServiceIfAbsent(port)) << "the port is held already";
   Peer a = makePeer(port, "a");
   EXPECT_TRUE(connectPeer(a));
 }

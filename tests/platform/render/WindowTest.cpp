@@ -18,7 +18,7 @@
 #include "platform/core/Scene.h"
 #include "platform/ui/Elements.h"
 #include "platform/ui/Gui.h"
-#include "menus/ScreenFadeControl.h"
+#include "game/menus/ScreenFadeControl.h"
 
 using platform::core::Engine;
 using platform::core::Scene;

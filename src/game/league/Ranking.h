@@ -1,0 +1,36 @@
+#pragma once
+// The standings store: "/data.bin" in the data folder, one MS-NRBF list of team records.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game/league/team.h"
+
+namespace league {
+
+class Ranking {
+ public:
+  Ranking();
+  explicit Ranking(std::filesystem::path file) : file_(std::move(file)) {}
+
+  // Replaces the file atomically; errors propagate and leave the old file as it was.
+  void writeData(const std::vector<team>& list) const;
+  // The stored list; empty when the file is missing or unreadable. Content that does not
+  // decode throws platform::storage::nrbf::FormatError, after a copy of the file has been
+  // kept aside ("data.bin.corrupt-<UTC time>") so that a later write cannot lose it.
+  std::vector<team> Read() const;
+  // Adds a result to every record of that nation and rewrites the list.
+  void addNewScore(const std::string& name, int FG, int AG, int score) const;
+
+  // The same update on a list in memory (no file access); logs "write data: " + name.
+  static void applyScore(std::vector<team>& list, const std::string& name, int FG, int AG, int score);
+  // The ratings of a fresh or cleared table, in the campaign's nation order.
+  static std::vector<team> initialTable();
+
+  const std::filesystem::path& file() const { return file_; }
+
+ private:
+  std::filesystem::path file_;
+};
+
+}  // namespace league

@@ -1,0 +1,191 @@
+#pragma once
+// The offline match controller: set-up from the chosen teams and formation, the match state
+// machine with its periods, set pieces and shoot-out, and the result recording at the end.
+// It sits on the main camera (tag "MainCamera"); every offline script reaches it there.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/match/Vocabulary.h"
+#include "platform/core/AudioSource.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Material.h"
+#include "platform/core/Math.h"
+
+namespace platform::input {
+class VirtualJoystick;
+class Input;
+}  // namespace platform::input
+namespace platform::ui {
+class Image;
+}
+namespace platform::storage {
+class KeyValueStore;
+}
+namespace players {
+class Player_Script;
+class GoalKeeper_Script;
+class Goal_Script;
+}  // namespace players
+namespace menus {
+class AdmobInGame;
+}
+namespace league {
+struct team;
+struct Team;
+}
+
+namespace match {
+
+using platform::core::GameObject;
+
+// Completes a lineup (entry 0 the keeper, 1..10 the slots) to eleven numbers with the
+// squad's members in shirt-number order, skipping numbers it already holds. A squad with
+// fewer members leaves it shorter.
+void completeLineup(std::vector<std::int32_t>& nums, const league::Team& squad);
+using platform::core::Transform;
+using platform::core::Vec2;
+using platform::core::Vec3;
+
+class Sphere;
+class ScorerTimeHUD;
+
+class InGameState_Script : public platform::core::Behaviour {
+ public:
+  InGameState_Script();
+
+  menus::AdmobInGame* IniAds = nullptr;
+  players::Player_Script* passer = nullptr;
+  players::Player_Script* passed = nullptr;
+  players::Player_Script* passer_oponent = nullptr;
+  players::Player_Script* passed_oponent = nullptr;
+  bool scoredbyPlayer = false;
+  bool scoredbyOponent = true;
+  InGameState state = InGameState::PREPARE_TO_KICK_OFF;
+  std::vector<GameObject*> players;    // the user's ten field players, lineup slots 1..10
+  std::vector<GameObject*> oponents;   // found at start by tag "OponentTeam"
+  GameObject* keeper = nullptr;
+  GameObject* keeper_oponent = nullptr;
+  GameObject* lastTouched = nullptr;
+  float timeToChangeState = 0.0f;
+  Vec3 positionSide{0.0f};
+  Sphere* sphere = nullptr;
+  Transform* center = nullptr;
+  Vec3 target_throw_in{0.0f};
+  GameObject* whoLastTouched = nullptr;
+  GameObject* candidateToThrowIn = nullptr;
+  float timeToSaqueOponent = 3.0f;
+  Transform* cornerSource = nullptr;
+  GameObject* areaCorner = nullptr;
+  Transform* goal_kick = nullptr;
+  GameObject* goalKeeper = nullptr;
+  GameObject* cornerTrigger = nullptr;
+  float timeToKickOff = 4.0f;
+  float timeToRest = 6.0f;
+  std::int32_t score_player = 0;
+  std::int32_t score_visiting = 0;
+  ScorerTimeHUD* scorerTime = nullptr;
+  std::int32_t bFirstHalf = 0;
+  platform::core::Material* glassMaterial = nullptr;
+  platform::core::Material* localMaterial = nullptr;
+  platform::core::Material* visitMaterial = nullptr;
+  std::string soundWhish = "whistle";
+  std::vector<platform::core::AudioSource*> source;
+  Transform* penaltyPlayerSide = nullptr;
+  Transform* penaltyOpponentSide = nullptr;
+  Transform* ballPenPlayerSide = nullptr;
+  Transform* ballPenOpponentSide = nullptr;
+  std::string markNotScored = "ui/mark_missed";
+  players::Goal_Script* goal1 = nullptr;
+  players::Goal_Script* goal2 = nullptr;
+  std::int32_t penaltyTurns = 0;
+  bool isShootPen = false;
+  platform::input::VirtualJoystick* joystick = nullptr;
+  GameObject* map = nullptr;
+  float fVertical = 0.0f;
+  float fHorizontal = 0.0f;
+  bool isExtra = false;
+  std::vector<platform::ui::Image*> shoot_marks;  // ten
+  GameObject* penalty_Board = nullptr;
+  std::int32_t barPosition = 0;
+  std::string awayTeam;
+  platform::core::Ref<GameObject> sceneLoad;
+  std::vector<Vec2> infor_442, infor_352, infor_451, infor_541;
+
+  // Engine steps.
+  void awake() override;   // applies the stored formation (before any object's start)
+  void start() override;   // squads, kits, grass, state
+  void update() override;  // the dispatch
+  void onApplicationPause(bool paused) override;
+
+  // Kit loader: user kit always red; CPU kit by nation.
+  void LoadTeams();
+  // Nearest member of the list to the ball, skipping unselectable players (distance < 1000).
+  GameObject* SearchPlayerNearBall(const std::vector<GameObject*>& arrayPlayers);
+  // Scatters the members of the given type over the box of `areaCorner`.
+  void PutPlayersInCornerArea(const std::vector<GameObject*>& arrayPlayers, TypePlayer type);
+
+  // Records the finished match in the standings, simulates the round's other two fixtures
+  // and advances "Round". Runs at most once per match.
+  void calculateDataAfterRound();
+  // Simulates one fixture between two other nations and records it.
+  void updateMatchData(league::team& home, league::team& away);
+
+  // The controller of a scene (on the object tagged "MainCamera"), or null.
+  static InGameState_Script* of(platform::core::Scene& scene);
+
+  // Side helpers for the set pieces.
+  static bool isUserSide(const GameObject* o);  // "PlayerTeam1" or "GoalKeeper"
+  static bool isCpuSide(const GameObject* o);   // "OponentTeam" or "GoalKeeper_Oponent"
+  bool resultsRecorded() const { return resultsRecorded_; }
+
+ private:
+  void applyFormation();
+  void loadSquads();
+  void finalWhistle();
+  void endOfMatch(const char* debugLine);
+  void showBanner(std::string_view text);
+  void playWhistle();
+
+  void casePrepareToKickOff();
+  void casePlaying();
+  void caseGoal();
+  void caseResting();
+  void caseThrowIn();
+  void caseThrowInChasing();
+  void caseThrowInDoing();
+  void caseThrowInDone();
+  void caseCorner();
+  void caseCornerChasing();
+  void caseCornerDoing();
+  void caseCornerDoing2();
+  void caseCornerDone();
+  void caseGoalKick();
+  void caseGoalKickRunning();
+  void caseGoalKickKicking();
+  void casePenalty();
+  void casePenaltyChasing();
+  void casePenaltyDoing();
+  void casePenaltyDoing2();
+  void casePenaltyDone();
+  void casePenaltyEnd();
+
+  void takerFacing(GameObject& taker);
+  GameObject* randomReceiver(const std::vector<GameObject*>& side, const GameObject* exclude);
+  void ballOnHand(GameObject& taker);
+
+  platform::input::Input* input_ = nullptr;
+  platform::storage::KeyValueStore* store_ = nullptr;
+  std::vector<players::Player_Script*> playerScripts_;
+  std::vector<players::Player_Script*> oponentScripts_;
+  players::GoalKeeper_Script* keeperScript_ = nullptr;
+  players::GoalKeeper_Script* keeperOponentScript_ = nullptr;
+  // The standings being updated by calculateDataAfterRound: the whole round is applied in
+  // memory and written once.
+  std::vector<league::team>* working_ = nullptr;
+  bool resultsRecorded_ = false;
+  bool sceneRequested_ = false;
+};
+
+}  // namespace match
