@@ -15,8 +15,7 @@ EmbeddedServer::~EmbeddedServer() {
 
 const server::ServerSnapshot& EmbeddedServer::snapshot() const { return server_->snapshot(); }
 
-std::unique_ptr<EmbeddedServer> startEmbeddedServer(const server::ServerConfig& config,
-                                                    std::string* error) {
+std::unique_ptr<EmbeddedServer> startEmbeddedServer(const server::ServerConfig& config, std::string* error) {
   std::unique_ptr<EmbeddedServer> handle(new EmbeddedServer());
   handle->server_ = std::make_unique<server::EnetServer>(config);
   std::string why;

@@ -10,7 +10,7 @@
 namespace server {
 class EnetServer;
 struct ServerSnapshot;
-}
+}  // namespace server
 
 namespace server {
 

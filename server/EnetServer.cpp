@@ -1,9 +1,9 @@
 #include "server/EnetServer.h"
 
+#include <time.h>
 #include <chrono>
 #include <mutex>
 #include <thread>
-#include <time.h>
 
 #include <enet/enet.h>
 #include <fmt/format.h>
@@ -92,8 +92,8 @@ bool EnetServer::start(std::string& error) {
     }
   }
   if (hosts_.empty()) {
-    error = fmt::format("cannot bind {} UDP port(s) from {}:{}", config_.hostCount,
-                        config_.bindAddress, config_.port);
+    error = fmt::format("cannot bind {} UDP port(s) from {}:{}", config_.hostCount, config_.bindAddress,
+                        config_.port);
     return false;
   }
   peers_.assign(hosts_.size() * peers, nullptr);
@@ -189,7 +189,8 @@ void EnetServer::handleEvent(std::size_t hi, ENetEvent& event, double t) {
       core_->onDisconnect(id);
       peers_[id] = nullptr;
       break;
-    case ENET_EVENT_TYPE_NONE: break;
+    case ENET_EVENT_TYPE_NONE:
+      break;
   }
 }
 
@@ -267,8 +268,7 @@ void EnetServer::send(ConnId to, Channel channel, std::span<const std::uint8_t> 
   dirty_[to / static_cast<std::size_t>(config_.peersPerHost)] = 1;
 }
 
-void EnetServer::broadcast(std::span<const ConnId> to, Channel channel,
-                           std::span<const std::uint8_t> bytes) {
+void EnetServer::broadcast(std::span<const ConnId> to, Channel channel, std::span<const std::uint8_t> bytes) {
   if (to.size() == 1) {
     send(to[0], channel, bytes);
     return;

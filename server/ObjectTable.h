@@ -45,8 +45,10 @@ class ObjectTable {
   void eraseIf(Pred pred) {
     for (std::size_t i = 0; i < slots_.size();) {
       // erase() may shift a later entry into slot i: look at i again in that case.
-      if (slots_[i].id != 0 && pred(slots_[i].id)) erase(slots_[i].id);
-      else ++i;
+      if (slots_[i].id != 0 && pred(slots_[i].id))
+        erase(slots_[i].id);
+      else
+        ++i;
     }
   }
 

@@ -9,9 +9,10 @@ namespace server {
 
 using namespace platform::net::protocol;
 
-RoomServer::RoomServer(const ServerConfig& config, Transport& transport,
-                       std::size_t connectionCapacity)
-    : config_(config), transport_(transport), connections_(connectionCapacity),
+RoomServer::RoomServer(const ServerConfig& config, Transport& transport, std::size_t connectionCapacity)
+    : config_(config),
+      transport_(transport),
+      connections_(connectionCapacity),
       hostUsers_(static_cast<std::size_t>(std::max(1, config.hostCount)), 0) {
   out_.reserve(kMaxServerMessageSize);
   recipients_.reserve(kMaxPlayersPerRoom);
@@ -92,8 +93,8 @@ void RoomServer::onReceive(ConnId id, std::span<const std::uint8_t> bytes, doubl
   handle(id, c, m, bytes, now);
 }
 
-void RoomServer::handle(ConnId id, Connection& c, const ClientMessage& m,
-                        std::span<const std::uint8_t> bytes, double now) {
+void RoomServer::handle(ConnId id, Connection& c, const ClientMessage& m, std::span<const std::uint8_t> bytes,
+                        double now) {
   if (!c.ready) {
     if (m.type != MsgType::Hello) {
       kick(id, c, DisconnectReason::ProtocolError);
@@ -104,7 +105,9 @@ void RoomServer::handle(ConnId id, Connection& c, const ClientMessage& m,
   }
   const auto body = bytes.subspan(m.bodyOffset);
   switch (m.type) {
-    case MsgType::Hello: kick(id, c, DisconnectReason::ProtocolError); return;
+    case MsgType::Hello:
+      kick(id, c, DisconnectReason::ProtocolError);
+      return;
     case MsgType::TimeRequest: {
       out_.clear();
       Writer w(out_);
@@ -112,27 +115,56 @@ void RoomServer::handle(ConnId id, Connection& c, const ClientMessage& m,
       sendTo(id, Channel::Unreliable);
       return;
     }
-    case MsgType::JoinLobby: joinLobby(id, c, now); return;
+    case MsgType::JoinLobby:
+      joinLobby(id, c, now);
+      return;
     case MsgType::LeaveLobby:
-      if (c.lobbyPos < 0) { fail(id, MsgType::LeaveLobby, ErrorCode::NotInLobby); return; }
+      if (c.lobbyPos < 0) {
+        fail(id, MsgType::LeaveLobby, ErrorCode::NotInLobby);
+        return;
+      }
       leaveLobby(id, c);
       out_.clear();
-      { Writer w(out_); encodeEmpty(w, MsgType::LeftLobby); }
+      {
+        Writer w(out_);
+        encodeEmpty(w, MsgType::LeftLobby);
+      }
       sendTo(id);
       return;
-    case MsgType::CreateRoom: createRoom(id, c, m.createRoom); return;
-    case MsgType::JoinRoom: joinByName(id, c, m.joinRoom.name); return;
-    case MsgType::JoinRandom: joinRandom(id, c); return;
+    case MsgType::CreateRoom:
+      createRoom(id, c, m.createRoom);
+      return;
+    case MsgType::JoinRoom:
+      joinByName(id, c, m.joinRoom.name);
+      return;
+    case MsgType::JoinRandom:
+      joinRandom(id, c);
+      return;
     case MsgType::LeaveRoom:
-      if (c.room < 0) { fail(id, MsgType::LeaveRoom, ErrorCode::NotInRoom); return; }
+      if (c.room < 0) {
+        fail(id, MsgType::LeaveRoom, ErrorCode::NotInRoom);
+        return;
+      }
       leaveRoom(id, c, true);
       return;
-    case MsgType::LoadScene: loadScene(id, c, m.loadScene); return;
-    case MsgType::Instantiate: instantiate(id, c, m.instantiate, body); return;
-    case MsgType::Rpc: relayRpc(id, c, m.rpc, body); return;
-    case MsgType::StreamBatch: relayStream(id, c, m.stream); return;
-    case MsgType::TransferObject: transfer(id, c, m.transfer, body); return;
-    default: kick(id, c, DisconnectReason::ProtocolError); return;
+    case MsgType::LoadScene:
+      loadScene(id, c, m.loadScene);
+      return;
+    case MsgType::Instantiate:
+      instantiate(id, c, m.instantiate, body);
+      return;
+    case MsgType::Rpc:
+      relayRpc(id, c, m.rpc, body);
+      return;
+    case MsgType::StreamBatch:
+      relayStream(id, c, m.stream);
+      return;
+    case MsgType::TransferObject:
+      transfer(id, c, m.transfer, body);
+      return;
+    default:
+      kick(id, c, DisconnectReason::ProtocolError);
+      return;
   }
 }
 
@@ -229,7 +261,10 @@ void RoomServer::updateJoinable(int roomIndex) {
 }
 
 void RoomServer::createRoom(ConnId id, Connection& c, const CreateRoom& m) {
-  if (c.room >= 0) { fail(id, MsgType::CreateRoom, ErrorCode::AlreadyInRoom); return; }
+  if (c.room >= 0) {
+    fail(id, MsgType::CreateRoom, ErrorCode::AlreadyInRoom);
+    return;
+  }
   if (m.maxPlayers < 1 || m.maxPlayers > kMaxPlayersPerRoom) {
     fail(id, MsgType::CreateRoom, ErrorCode::InvalidArgument);
     return;
@@ -306,18 +341,33 @@ void RoomServer::joinRoom(ConnId id, Connection& c, int roomIndex, bool created)
 }
 
 void RoomServer::joinByName(ConnId id, Connection& c, std::string_view name) {
-  if (c.room >= 0) { fail(id, MsgType::JoinRoom, ErrorCode::AlreadyInRoom); return; }
+  if (c.room >= 0) {
+    fail(id, MsgType::JoinRoom, ErrorCode::AlreadyInRoom);
+    return;
+  }
   Realm& realm = realms_[c.realm];
   auto it = realm.roomsByName.find(name);
-  if (it == realm.roomsByName.end()) { fail(id, MsgType::JoinRoom, ErrorCode::RoomNotFound); return; }
-  if (rooms_[it->second].joinablePos < 0) { fail(id, MsgType::JoinRoom, ErrorCode::RoomFull); return; }
+  if (it == realm.roomsByName.end()) {
+    fail(id, MsgType::JoinRoom, ErrorCode::RoomNotFound);
+    return;
+  }
+  if (rooms_[it->second].joinablePos < 0) {
+    fail(id, MsgType::JoinRoom, ErrorCode::RoomFull);
+    return;
+  }
   joinRoom(id, c, it->second, false);
 }
 
 void RoomServer::joinRandom(ConnId id, Connection& c) {
-  if (c.room >= 0) { fail(id, MsgType::JoinRandom, ErrorCode::AlreadyInRoom); return; }
+  if (c.room >= 0) {
+    fail(id, MsgType::JoinRandom, ErrorCode::AlreadyInRoom);
+    return;
+  }
   Realm& realm = realms_[c.realm];
-  if (realm.joinable.empty()) { fail(id, MsgType::JoinRandom, ErrorCode::NoMatch); return; }
+  if (realm.joinable.empty()) {
+    fail(id, MsgType::JoinRandom, ErrorCode::NoMatch);
+    return;
+  }
   // The oldest open room first, so waiting users are matched before new rooms fill.
   joinRoom(id, c, realm.joinable.front(), false);
 }
@@ -343,7 +393,10 @@ void RoomServer::leaveRoom(ConnId id, Connection& c, bool notifyLeaver) {
     return;
   }
   out_.clear();
-  { Writer w(out_); encodeActor(w, MsgType::UserLeft, actor); }
+  {
+    Writer w(out_);
+    encodeActor(w, MsgType::UserLeft, actor);
+  }
   sendToAll(r, Channel::Reliable);
   if (r.master == actor) {
     std::int32_t next = 0;
@@ -353,7 +406,10 @@ void RoomServer::leaveRoom(ConnId id, Connection& c, bool notifyLeaver) {
     }
     r.master = next;
     out_.clear();
-    { Writer w(out_); encodeActor(w, MsgType::MasterSwitched, next); }
+    {
+      Writer w(out_);
+      encodeActor(w, MsgType::MasterSwitched, next);
+    }
     sendToAll(r, Channel::Reliable);
   }
   updateJoinable(roomIndex);
@@ -378,9 +434,15 @@ void RoomServer::destroyRoom(int roomIndex) {
 }
 
 void RoomServer::loadScene(ConnId id, Connection& c, const LoadScene& m) {
-  if (c.room < 0) { fail(id, MsgType::LoadScene, ErrorCode::NotInRoom); return; }
+  if (c.room < 0) {
+    fail(id, MsgType::LoadScene, ErrorCode::NotInRoom);
+    return;
+  }
   Room& r = rooms_[c.room];
-  if (r.master != c.actor) { fail(id, MsgType::LoadScene, ErrorCode::NotMaster); return; }
+  if (r.master != c.actor) {
+    fail(id, MsgType::LoadScene, ErrorCode::NotMaster);
+    return;
+  }
   r.scene.assign(m.scene);
   out_.clear();
   Writer w(out_);
@@ -390,13 +452,19 @@ void RoomServer::loadScene(ConnId id, Connection& c, const LoadScene& m) {
 
 void RoomServer::instantiate(ConnId id, Connection& c, const Instantiate& m,
                              std::span<const std::uint8_t> body) {
-  if (c.room < 0) { fail(id, MsgType::Instantiate, ErrorCode::NotInRoom); return; }
+  if (c.room < 0) {
+    fail(id, MsgType::Instantiate, ErrorCode::NotInRoom);
+    return;
+  }
   Room& r = rooms_[c.room];
   if (ownerOfId(m.id) != c.actor || m.id % kIdsPerActor == 0) {
     fail(id, MsgType::Instantiate, ErrorCode::InvalidId);
     return;
   }
-  if (r.objects.contains(m.id)) { fail(id, MsgType::Instantiate, ErrorCode::IdInUse); return; }
+  if (r.objects.contains(m.id)) {
+    fail(id, MsgType::Instantiate, ErrorCode::IdInUse);
+    return;
+  }
   if (static_cast<int>(r.objects.size()) >= config_.maxObjectsPerRoom) {
     fail(id, MsgType::Instantiate, ErrorCode::TooManyObjects);
     return;
@@ -416,7 +484,10 @@ bool RoomServer::mayUseObject(const Room& room, const Connection& c, std::int32_
 }
 
 void RoomServer::relayRpc(ConnId id, Connection& c, const Rpc& m, std::span<const std::uint8_t> body) {
-  if (c.room < 0) { fail(id, MsgType::Rpc, ErrorCode::NotInRoom); return; }
+  if (c.room < 0) {
+    fail(id, MsgType::Rpc, ErrorCode::NotInRoom);
+    return;
+  }
   Room& r = rooms_[c.room];
   // Any member may call on any object of the room; the id must name one that can exist here.
   if (m.objectId <= 0 || ownerOfId(m.objectId) >= r.nextActor) {
@@ -431,7 +502,10 @@ void RoomServer::relayRpc(ConnId id, Connection& c, const Rpc& m, std::span<cons
 }
 
 void RoomServer::relayStream(ConnId id, Connection& c, const StreamBatch& m) {
-  if (c.room < 0) { ++counters_.rejected; return; }
+  if (c.room < 0) {
+    ++counters_.rejected;
+    return;
+  }
   Room& r = rooms_[c.room];
   out_.clear();
   Writer w(out_);
@@ -462,9 +536,15 @@ void RoomServer::relayStream(ConnId id, Connection& c, const StreamBatch& m) {
 
 void RoomServer::transfer(ConnId id, Connection& c, const TransferObject& m,
                           std::span<const std::uint8_t> body) {
-  if (c.room < 0) { fail(id, MsgType::TransferObject, ErrorCode::NotInRoom); return; }
+  if (c.room < 0) {
+    fail(id, MsgType::TransferObject, ErrorCode::NotInRoom);
+    return;
+  }
   Room& r = rooms_[c.room];
-  if (!mayUseObject(r, c, m.id)) { fail(id, MsgType::TransferObject, ErrorCode::NotOwner); return; }
+  if (!mayUseObject(r, c, m.id)) {
+    fail(id, MsgType::TransferObject, ErrorCode::NotOwner);
+    return;
+  }
   const std::int32_t newOwner = ownerOfId(m.newId);
   bool member = false;
   for (ConnId x : r.members) member = member || connections_[x].actor == newOwner;
@@ -487,14 +567,20 @@ void RoomServer::transfer(ConnId id, Connection& c, const TransferObject& m,
 }
 
 void RoomServer::joinLobby(ConnId id, Connection& c, double now) {
-  if (c.room >= 0) { fail(id, MsgType::JoinLobby, ErrorCode::AlreadyInRoom); return; }
+  if (c.room >= 0) {
+    fail(id, MsgType::JoinLobby, ErrorCode::AlreadyInRoom);
+    return;
+  }
   Realm& realm = realms_[c.realm];
   if (c.lobbyPos < 0) {
     c.lobbyPos = static_cast<int>(realm.lobby.size());
     realm.lobby.push_back(id);
   }
   out_.clear();
-  { Writer w(out_); encodeEmpty(w, MsgType::JoinedLobby); }
+  {
+    Writer w(out_);
+    encodeEmpty(w, MsgType::JoinedLobby);
+  }
   sendTo(id);
   // A full list answers a one-byte request: at most one per update interval per client, the
   // next periodic update covers the rest.
@@ -525,8 +611,8 @@ void RoomServer::sendRoomList(int realmIndex, std::span<const ConnId> to) {
   encodeRoomListHeader(w, static_cast<std::uint16_t>(listed));
   std::size_t written = 0;
   auto entry = [&](const Room& r) {
-    encode(w, RoomEntry{r.name, static_cast<std::uint8_t>(r.members.size()), r.maxPlayers,
-                        r.joinablePos >= 0});
+    encode(w,
+           RoomEntry{r.name, static_cast<std::uint8_t>(r.members.size()), r.maxPlayers, r.joinablePos >= 0});
     ++written;
   };
   // Rooms that can be joined come first so a long list never hides them behind full ones.
@@ -570,8 +656,7 @@ void RoomServer::tick(double now) {
       spdlog::info(
           "stats: rooms {} users {} connections {} | msgs/s in {:.0f} out {:.0f} | bytes/s in {:.0f} "
           "out {:.0f} | rejected {} kicked {}",
-          roomCount_, userCount_, connectionCount_,
-          (counters_.messagesIn - lastStats_.messagesIn) / dt,
+          roomCount_, userCount_, connectionCount_, (counters_.messagesIn - lastStats_.messagesIn) / dt,
           (counters_.messagesOut - lastStats_.messagesOut) / dt,
           (counters_.bytesIn - lastStats_.bytesIn) / dt, (counters_.bytesOut - lastStats_.bytesOut) / dt,
           counters_.rejected - lastStats_.rejected, counters_.kicked - lastStats_.kicked);

@@ -108,8 +108,8 @@ class RoomServer {
     std::uint64_t nameCounter = 0;
   };
 
-  void handle(ConnId id, Connection& c, const protocol::ClientMessage& m,
-              std::span<const std::uint8_t> bytes, double now);
+  void handle(ConnId id, Connection& c, const protocol::ClientMessage& m, std::span<const std::uint8_t> bytes,
+              double now);
   void handleHello(ConnId id, Connection& c, const protocol::Hello& m, double now);
   void createRoom(ConnId id, Connection& c, const protocol::CreateRoom& m);
   void joinRoom(ConnId id, Connection& c, int roomIndex, bool created);
@@ -147,9 +147,9 @@ class RoomServer {
   std::unordered_map<std::uint32_t, int> perAddress_;
   std::vector<int> hostUsers_;
   std::vector<std::uint16_t> hostPorts_;
-  std::vector<std::uint8_t> out_;      // the message being encoded, reused
-  std::vector<ConnId> recipients_;     // reused
-  std::string realmKey_;               // reused
+  std::vector<std::uint8_t> out_;   // the message being encoded, reused
+  std::vector<ConnId> recipients_;  // reused
+  std::string realmKey_;            // reused
   std::size_t roomCount_ = 0;
   std::size_t userCount_ = 0;
   std::size_t connectionCount_ = 0;

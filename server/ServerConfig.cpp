@@ -23,20 +23,34 @@ bool loadConfigFile(const std::string& path, ServerConfig& config, std::string& 
     for (auto it = json.begin(); it != json.end(); ++it) {
       key = it.key();
       const auto& v = it.value();
-      if (key == "bind") config.bindAddress = v.get<std::string>();
-      else if (key == "port") config.port = v.get<std::uint16_t>();
-      else if (key == "hosts") config.hostCount = v.get<int>();
-      else if (key == "peersPerHost") config.peersPerHost = v.get<int>();
-      else if (key == "usersPerHost") config.usersPerHost = v.get<int>();
-      else if (key == "maxConnectionsPerAddress") config.maxConnectionsPerAddress = v.get<int>();
-      else if (key == "messageRate") config.messageRate = v.get<double>();
-      else if (key == "messageBurst") config.messageBurst = v.get<double>();
-      else if (key == "helloTimeout") config.helloTimeout = v.get<double>();
-      else if (key == "maxRooms") config.maxRooms = v.get<int>();
-      else if (key == "maxObjectsPerRoom") config.maxObjectsPerRoom = v.get<int>();
-      else if (key == "lobbyUpdateInterval") config.lobbyUpdateInterval = v.get<double>();
-      else if (key == "statsInterval") config.statsInterval = v.get<double>();
-      else if (key == "peerTimeoutMs") config.peerTimeoutMs = v.get<int>();
+      if (key == "bind")
+        config.bindAddress = v.get<std::string>();
+      else if (key == "port")
+        config.port = v.get<std::uint16_t>();
+      else if (key == "hosts")
+        config.hostCount = v.get<int>();
+      else if (key == "peersPerHost")
+        config.peersPerHost = v.get<int>();
+      else if (key == "usersPerHost")
+        config.usersPerHost = v.get<int>();
+      else if (key == "maxConnectionsPerAddress")
+        config.maxConnectionsPerAddress = v.get<int>();
+      else if (key == "messageRate")
+        config.messageRate = v.get<double>();
+      else if (key == "messageBurst")
+        config.messageBurst = v.get<double>();
+      else if (key == "helloTimeout")
+        config.helloTimeout = v.get<double>();
+      else if (key == "maxRooms")
+        config.maxRooms = v.get<int>();
+      else if (key == "maxObjectsPerRoom")
+        config.maxObjectsPerRoom = v.get<int>();
+      else if (key == "lobbyUpdateInterval")
+        config.lobbyUpdateInterval = v.get<double>();
+      else if (key == "statsInterval")
+        config.statsInterval = v.get<double>();
+      else if (key == "peerTimeoutMs")
+        config.peerTimeoutMs = v.get<int>();
       else {
         error = fmt::format("config file '{}': unknown key '{}'", path, key);
         return false;
@@ -50,19 +64,28 @@ bool loadConfigFile(const std::string& path, ServerConfig& config, std::string& 
 }
 
 bool validateConfig(const ServerConfig& c, std::string& error) {
-  if (c.hostCount < 1 || c.hostCount > 64) error = "hosts must be 1..64";
-  else if (c.peersPerHost < 1 || c.peersPerHost > 4095) error = "peersPerHost must be 1..4095";
+  if (c.hostCount < 1 || c.hostCount > 64)
+    error = "hosts must be 1..64";
+  else if (c.peersPerHost < 1 || c.peersPerHost > 4095)
+    error = "peersPerHost must be 1..4095";
   else if (c.usersPerHost < 1 || c.usersPerHost > c.peersPerHost)
     error = "usersPerHost must be 1..peersPerHost";
   else if (c.port != 0 && static_cast<int>(c.port) + c.hostCount - 1 > 65535)
     error = "port range exceeds 65535";
-  else if (c.maxConnectionsPerAddress < 1) error = "maxConnectionsPerAddress must be at least 1";
-  else if (!(c.messageRate > 0) || !(c.messageBurst >= 1)) error = "message rate and burst must be positive";
-  else if (!(c.helloTimeout > 0)) error = "helloTimeout must be positive";
-  else if (c.maxRooms < 1 || c.maxObjectsPerRoom < 1) error = "room and object limits must be positive";
-  else if (c.lobbyUpdateInterval < 0 || c.statsInterval < 0) error = "intervals must not be negative";
-  else if (c.peerTimeoutMs < 500) error = "peerTimeoutMs must be at least 500";
-  else return true;
+  else if (c.maxConnectionsPerAddress < 1)
+    error = "maxConnectionsPerAddress must be at least 1";
+  else if (!(c.messageRate > 0) || !(c.messageBurst >= 1))
+    error = "message rate and burst must be positive";
+  else if (!(c.helloTimeout > 0))
+    error = "helloTimeout must be positive";
+  else if (c.maxRooms < 1 || c.maxObjectsPerRoom < 1)
+    error = "room and object limits must be positive";
+  else if (c.lobbyUpdateInterval < 0 || c.statsInterval < 0)
+    error = "intervals must not be negative";
+  else if (c.peerTimeoutMs < 500)
+    error = "peerTimeoutMs must be at least 500";
+  else
+    return true;
   return false;
 }
 

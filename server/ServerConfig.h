@@ -7,21 +7,21 @@ namespace server {
 // Everything a deployment can tune. The defaults suit one game server on one machine.
 struct ServerConfig {
   std::string bindAddress = "127.0.0.1";
-  std::uint16_t port = 47777;      // first port; further hosts use the ports after it
-  int hostCount = 1;               // ENet hosts (each up to 4,095 peers) sharing one lobby
+  std::uint16_t port = 47777;  // first port; further hosts use the ports after it
+  int hostCount = 1;           // ENet hosts (each up to 4,095 peers) sharing one lobby
   // ENet walks every peer slot of a host on each pass, so hosts are kept smaller than ENet's
   // limit and a large deployment uses more of them (10 hosts hold 10,000 users).
-  int peersPerHost = 1100;         // ENet peer slots per host
-  int usersPerHost = 1000;         // users held by a host before newcomers are redirected
+  int peersPerHost = 1100;  // ENet peer slots per host
+  int usersPerHost = 1000;  // users held by a host before newcomers are redirected
   int maxConnectionsPerAddress = 64;
-  double messageRate = 300.0;      // sustained messages per second per client
-  double messageBurst = 600.0;     // messages a client may send at once
-  double helloTimeout = 5.0;       // seconds a new connection has to greet
+  double messageRate = 300.0;   // sustained messages per second per client
+  double messageBurst = 600.0;  // messages a client may send at once
+  double helloTimeout = 5.0;    // seconds a new connection has to greet
   int maxRooms = 50'000;
   int maxObjectsPerRoom = 512;
-  double lobbyUpdateInterval = 0.5;   // seconds between room-list updates to the lobby
-  double statsInterval = 5.0;         // seconds between stats lines in the log; 0 = none
-  int peerTimeoutMs = 10'000;         // an unresponsive client is dropped after this
+  double lobbyUpdateInterval = 0.5;  // seconds between room-list updates to the lobby
+  double statsInterval = 5.0;        // seconds between stats lines in the log; 0 = none
+  int peerTimeoutMs = 10'000;        // an unresponsive client is dropped after this
 };
 
 // Reads a JSON config file over `config`. Unknown keys and wrong types are errors.

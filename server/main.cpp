@@ -47,15 +47,24 @@ int main(int argc, char** argv) {
       return 0;
     } else if (arg == "--bind") {
       const char* v = value();
-      if (!v) { usage(); return 2; }
+      if (!v) {
+        usage();
+        return 2;
+      }
       bind = v;
     } else if (arg == "--port") {
       const char* v = value();
-      if (!v || !parsePort(v, port)) { usage(); return 2; }
+      if (!v || !parsePort(v, port)) {
+        usage();
+        return 2;
+      }
       havePort = true;
     } else if (arg == "--config") {
       const char* v = value();
-      if (!v) { usage(); return 2; }
+      if (!v) {
+        usage();
+        return 2;
+      }
       configFile = v;
     } else {
       std::fprintf(stderr, "eleven-server: unknown argument '%s'\n", arg.c_str());

@@ -40,7 +40,8 @@ constexpr int kPhases = static_cast<int>(Phase::Destroy) + 1;
 std::string className(const std::type_info* t) {
   if (!t) return "(scene)";
   int status = 0;
-  std::unique_ptr<char, void (*)(void*)> d(abi::__cxa_demangle(t->name(), nullptr, nullptr, &status), std::free);
+  std::unique_ptr<char, void (*)(void*)> d(abi::__cxa_demangle(t->name(), nullptr, nullptr, &status),
+                                           std::free);
   std::string n = status == 0 && d ? d.get() : t->name();
   // Namespaces make the table wide and say little here.
   if (auto p = n.rfind("::"); p != std::string::npos) n = n.substr(p + 2);
@@ -52,9 +53,7 @@ std::string className(const std::type_info* t) {
 #if defined(__x86_64__) || defined(__i386__)
 inline std::uint64_t ticks() { return __rdtsc(); }
 #else
-inline std::uint64_t ticks() {
-  return static_cast<std::uint64_t>(Clock::now().time_since_epoch().count());
-}
+inline std::uint64_t ticks() { return static_cast<std::uint64_t>(Clock::now().time_since_epoch().count()); }
 #endif
 
 // Exclusive time per (phase, class): a span's time less the spans nested in it. Classes are
@@ -125,9 +124,7 @@ Run play(std::uint64_t seed) {
   return r;
 }
 
-void usage() {
-  std::fprintf(stderr, "usage: bench-match [--matches N] [--no-split] [--split-only]\n");
-}
+void usage() { std::fprintf(stderr, "usage: bench-match [--matches N] [--no-split] [--split-only]\n"); }
 
 }  // namespace
 
@@ -154,14 +151,14 @@ int main(int argc, char** argv) {
   int failures = 0;
   if (speed) {
     double sim = 0, wall = 0, cpu = 0;
-    std::printf("%-5s %-9s %8s %9s %8s %8s %8s %9s\n", "seed", "score", "frames", "sim s", "wall s", "speed", "cpu s",
-                "cpu speed");
+    std::printf("%-5s %-9s %8s %9s %8s %8s %8s %9s\n", "seed", "score", "frames", "sim s", "wall s", "speed",
+                "cpu s", "cpu speed");
     for (int s = 1; s <= matches; ++s) {
       Run r = play(static_cast<std::uint64_t>(s));
       const auto& m = r.summary;
-      std::printf("%-5d %3d - %-3d %8lld %9.1f %8.3f %7.0fx %8.3f %8.0fx%s\n", s, m.scorePlayer, m.scoreVisiting,
-                  static_cast<long long>(m.frames), m.simSeconds, r.wall, m.simSeconds / r.wall, r.cpu,
-                  m.simSeconds / r.cpu, m.error.empty() ? "" : "  (failed)");
+      std::printf("%-5d %3d - %-3d %8lld %9.1f %8.3f %7.0fx %8.3f %8.0fx%s\n", s, m.scorePlayer,
+                  m.scoreVisiting, static_cast<long long>(m.frames), m.simSeconds, r.wall,
+                  m.simSeconds / r.wall, r.cpu, m.simSeconds / r.cpu, m.error.empty() ? "" : "  (failed)");
       if (!m.error.empty()) {
         std::fprintf(stderr, "seed %d: %s\n", s, m.error.c_str());
         ++failures;
@@ -170,8 +167,8 @@ int main(int argc, char** argv) {
       wall += r.wall;
       cpu += r.cpu;
     }
-    std::printf("all   simulated %.1f s in %.3f s wall: %.0fx real time on one core (%.0fx by CPU time)\n\n", sim,
-                wall, sim / wall, sim / cpu);
+    std::printf("all   simulated %.1f s in %.3f s wall: %.0fx real time on one core (%.0fx by CPU time)\n\n",
+                sim, wall, sim / wall, sim / cpu);
   }
 
   if (split) {
@@ -206,14 +203,24 @@ int main(int argc, char** argv) {
       switch (b.phase) {
         case Phase::SystemFixed:
         case Phase::SystemFrame:
-          if (isType(b.type, typeid(platform::physics::PhysicsWorld))) physics += b.seconds;
-          else if (isType(b.type, typeid(platform::anim::AnimationSystem))) anim += b.seconds;
-          else otherSystems += b.seconds;
+          if (isType(b.type, typeid(platform::physics::PhysicsWorld)))
+            physics += b.seconds;
+          else if (isType(b.type, typeid(platform::anim::AnimationSystem)))
+            anim += b.seconds;
+          else
+            otherSystems += b.seconds;
           continue;
-        case Phase::Tasks: tasks += b.seconds; continue;
-        case Phase::EndOfFrame: endOfFrame += b.seconds; continue;
-        case Phase::Destroy: destroy += b.seconds; continue;
-        default: break;
+        case Phase::Tasks:
+          tasks += b.seconds;
+          continue;
+        case Phase::EndOfFrame:
+          endOfFrame += b.seconds;
+          continue;
+        case Phase::Destroy:
+          destroy += b.seconds;
+          continue;
+        default:
+          break;
       }
       std::string n = className(b.type);
       auto it = std::find_if(rows.begin(), rows.end(), [&](const Row& r) { return r.name == n; });
@@ -221,8 +228,11 @@ int main(int argc, char** argv) {
         rows.push_back({n});
         it = rows.end() - 1;
       }
-      int col = b.phase == Phase::FixedUpdate ? 0 : b.phase == Phase::Update ? 1 : b.phase == Phase::LateUpdate ? 2
-                : b.phase == Phase::Callback ? 3 : 4;
+      int col = b.phase == Phase::FixedUpdate  ? 0
+                : b.phase == Phase::Update     ? 1
+                : b.phase == Phase::LateUpdate ? 2
+                : b.phase == Phase::Callback   ? 3
+                                               : 4;
       it->cols[col] += b.seconds;
       it->cols[5] += b.seconds;
       behaviours += b.seconds;
@@ -232,7 +242,8 @@ int main(int argc, char** argv) {
     auto perSim = [&](double s) { return sim > 0 ? s / sim * 1e6 : 0.0; };  // us per simulated second
     auto pct = [&](double s) { return wall > 0 ? 100.0 * s / wall : 0.0; };
 
-    std::printf("split of %.3f s wall over %.1f s simulated (%.0fx with the profiler on)\n", wall, sim, sim / wall);
+    std::printf("split of %.3f s wall over %.1f s simulated (%.0fx with the profiler on)\n", wall, sim,
+                sim / wall);
     std::printf("%-34s %9s %7s %12s\n", "part", "wall s", "share", "us/sim s");
     auto line = [&](const char* name, double s) {
       std::printf("%-34s %9.3f %6.1f%% %12.1f\n", name, s, pct(s), perSim(s));
@@ -248,8 +259,8 @@ int main(int argc, char** argv) {
     std::printf("game logic (behaviours + tasks) / physics step: %.2f\n\n",
                 physics > 0 ? (behaviours + tasks + endOfFrame) / physics : 0.0);
 
-    std::printf("%-26s %10s %10s %10s %10s %10s %10s\n", "behaviour class, us/sim s", "fixed", "update", "late",
-                "callbacks", "gui", "total");
+    std::printf("%-26s %10s %10s %10s %10s %10s %10s\n", "behaviour class, us/sim s", "fixed", "update",
+                "late", "callbacks", "gui", "total");
     for (const auto& r : rows) {
       if (perSim(r.cols[5]) < 0.05) continue;
       std::printf("%-26s", r.name.c_str());

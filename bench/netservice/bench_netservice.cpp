@@ -17,8 +17,8 @@
 
 #include <spdlog/spdlog.h>
 
-#include "server/EmbeddedServer.h"
 #include "platform/net/RoomClient.h"
+#include "server/EmbeddedServer.h"
 #include "server/EnetServer.h"
 
 using platform::net::ClientSettings;
@@ -40,7 +40,7 @@ struct Options {
   int rooms = 25;
   double seconds = 3.0;
   int threads = 2;
-  double callsPerSecond = 4.0;  // per client
+  double callsPerSecond = 4.0;     // per client
   double recordsPerSecond = 10.0;  // per object
 };
 
@@ -176,12 +176,18 @@ bool parse(int argc, char** argv, Options& o) {
     const std::string a = argv[i];
     if (i + 1 >= argc) return false;
     const char* v = argv[++i];
-    if (a == "--rooms") o.rooms = std::atoi(v);
-    else if (a == "--seconds") o.seconds = std::atof(v);
-    else if (a == "--threads") o.threads = std::atoi(v);
-    else if (a == "--calls") o.callsPerSecond = std::atof(v);
-    else if (a == "--records") o.recordsPerSecond = std::atof(v);
-    else return false;
+    if (a == "--rooms")
+      o.rooms = std::atoi(v);
+    else if (a == "--seconds")
+      o.seconds = std::atof(v);
+    else if (a == "--threads")
+      o.threads = std::atoi(v);
+    else if (a == "--calls")
+      o.callsPerSecond = std::atof(v);
+    else if (a == "--records")
+      o.recordsPerSecond = std::atof(v);
+    else
+      return false;
   }
   return o.rooms >= 1 && o.rooms <= 20'000 && o.seconds > 0 && o.seconds <= 600 && o.threads >= 1 &&
          o.threads <= 64 && o.callsPerSecond >= 0 && o.recordsPerSecond >= 0;
@@ -192,8 +198,9 @@ bool parse(int argc, char** argv, Options& o) {
 int main(int argc, char** argv) {
   Options o;
   if (!parse(argc, argv, o)) {
-    std::fprintf(stderr,
-                 "usage: bench-netservice [--rooms N] [--seconds S] [--threads T] [--calls C] [--records R]\n");
+    std::fprintf(
+        stderr,
+        "usage: bench-netservice [--rooms N] [--seconds S] [--threads T] [--calls C] [--records R]\n");
     return 2;
   }
   spdlog::set_level(spdlog::level::warn);
@@ -288,8 +295,8 @@ int main(int argc, char** argv) {
   }
   const double measured = end - measureFrom;
   const double cpuShare = (cpu1 - cpu0) / std::max(1e-9, measured - 0.06);
-  std::printf("bench-netservice: %d rooms, %d clients, %.1f s measured, %d client threads\n", o.rooms,
-              users, measured, threads);
+  std::printf("bench-netservice: %d rooms, %d clients, %.1f s measured, %d client threads\n", o.rooms, users,
+              measured, threads);
   std::printf("  users held by the server     %llu (rooms ready %d of %d)\n",
               static_cast<unsigned long long>(held), ready / 2, o.rooms);
   std::printf("  server CPU                   %.1f %% of one core, %.1f us per room per second\n",
@@ -306,9 +313,10 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 16; ++i) lost[i] += w.lost[i];
   for (int i = 0; i < 16; ++i) {
     if (lost[i] > 0) {
-      std::printf("  connections lost (%s)  %d\n",
-                  platform::net::protocol::toString(static_cast<platform::net::protocol::DisconnectReason>(i)),
-                  lost[i]);
+      std::printf(
+          "  connections lost (%s)  %d\n",
+          platform::net::protocol::toString(static_cast<platform::net::protocol::DisconnectReason>(i)),
+          lost[i]);
     }
   }
   std::printf("  (latency: sender's write to receiver's poll on loopback, client polling included)\n");

@@ -149,7 +149,8 @@ int main(int argc, char** argv) {
   for (int i = 0; i < steps; ++i) {
     float t = i * dt * 0.8f;
     for (Runner* r : players)
-      r->transform().setPosition(r->home + Vec3(std::cos(t + r->phase) * 3.0f, 0.0f, std::sin(t + r->phase) * 3.0f));
+      r->transform().setPosition(r->home +
+                                 Vec3(std::cos(t + r->phase) * 3.0f, 0.0f, std::sin(t + r->phase) * 3.0f));
     world.fixedStep(dt);
   }
   auto t3 = std::chrono::steady_clock::now();
@@ -157,8 +158,8 @@ int main(int argc, char** argv) {
   double physSec = std::chrono::duration<double>(t3 - t2).count();
 
   std::printf("scene: 22 kinematic capsules, 1 dynamic ball, static pitch, 12 box triggers\n");
-  std::printf("frames with physics: %d steps in %.3f s = %.0f steps/s (%.2f us/step, %.0fx real time)\n", steps,
-              frameSec, steps / frameSec, frameSec * 1e6 / steps, steps * dt / frameSec);
+  std::printf("frames with physics: %d steps in %.3f s = %.0f steps/s (%.2f us/step, %.0fx real time)\n",
+              steps, frameSec, steps / frameSec, frameSec * 1e6 / steps, steps * dt / frameSec);
   std::printf("physics step alone:  %d steps in %.3f s = %.0f steps/s (%.2f us/step)\n", steps, physSec,
               steps / physSec, physSec * 1e6 / steps);
   std::printf("heap allocations in the physics loop: %ld (%.3f per step)\n", allocs,

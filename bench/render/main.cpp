@@ -4,10 +4,10 @@
 //   bench-render [--frames N] [--scene NAME] [--window WxH] [--screenshot FILE]
 #include <atomic>
 #include <chrono>
-#include <new>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <system_error>
 
@@ -81,7 +81,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "no scene %s\n", scene.c_str());
       return 2;
     }
-    for (int i = 0; i < 30; ++i) window.frame(engine);  // warm-up: first uploads, first immediate-mode windows
+    for (int i = 0; i < 30; ++i)
+      window.frame(engine);  // warm-up: first uploads, first immediate-mode windows
     auto before = window.timing();
     for (int i = 0; i < o.frames; ++i) {
       // Pass now and then, so the match kicks off and plays instead of waiting.
@@ -99,7 +100,8 @@ int main(int argc, char** argv) {
     long long a0 = gAllocations;
     for (int i = 0; i < 100; ++i) window.renderer().draw(engine.scene(), engine.screen());
     double drawAllocs = double(gAllocations - a0) / 100.0;
-    if (!o.screenshot.empty() && !window.screenshot(o.screenshot)) std::fprintf(stderr, "could not write %s\n", o.screenshot.c_str());
+    if (!o.screenshot.empty() && !window.screenshot(o.screenshot))
+      std::fprintf(stderr, "could not write %s\n", o.screenshot.c_str());
     auto e0 = std::chrono::steady_clock::now();
     for (int i = 0; i < o.frames; ++i) window.emptyFrame();
     double empty = std::chrono::duration<double>(std::chrono::steady_clock::now() - e0).count();
@@ -107,17 +109,24 @@ int main(int argc, char** argv) {
     const auto& st = window.renderer().stats();
     const char* clock = "";
     for (const auto& item : window.renderer().view().ui)
-      if (item.text && item.text->text.size() == 5 && item.text->text[2] == ':') clock = item.text->text.c_str();
+      if (item.text && item.text->text.size() == 5 && item.text->text[2] == ':')
+        clock = item.text->text.c_str();
     auto s = window.screen();
-    std::printf("bench-render: scene %s at %dx%d, %d frames, LP_NUM_THREADS=%s\n", scene.c_str(), s.width, s.height,
-                o.frames, std::getenv("LP_NUM_THREADS") ? std::getenv("LP_NUM_THREADS") : "(default)");
-    std::printf("  match frame rate   %8.1f fps  (%.2f ms per frame)\n", frames / total, 1000.0 * total / frames);
-    std::printf("    simulation       %8.2f ms per frame (%4.1f %%)\n", 1000.0 * sim / frames, 100.0 * sim / total);
-    std::printf("    drawing + swap   %8.2f ms per frame (%4.1f %%)\n", 1000.0 * draw / frames, 100.0 * draw / total);
-    std::printf("    draw calls %d, instances %d, interface quads %d, match clock %s\n", st.drawCalls, st.instances,
-                st.uiQuads, clock);
-    std::printf("    renderer allocations per frame %.1f, sounds played %d\n", drawAllocs, window.audio().played());
-    std::printf("  empty frame rate   %8.1f fps  (%.2f ms per clear + swap)\n", o.frames / empty, 1000.0 * empty / o.frames);
+    std::printf("bench-render: scene %s at %dx%d, %d frames, LP_NUM_THREADS=%s\n", scene.c_str(), s.width,
+                s.height, o.frames,
+                std::getenv("LP_NUM_THREADS") ? std::getenv("LP_NUM_THREADS") : "(default)");
+    std::printf("  match frame rate   %8.1f fps  (%.2f ms per frame)\n", frames / total,
+                1000.0 * total / frames);
+    std::printf("    simulation       %8.2f ms per frame (%4.1f %%)\n", 1000.0 * sim / frames,
+                100.0 * sim / total);
+    std::printf("    drawing + swap   %8.2f ms per frame (%4.1f %%)\n", 1000.0 * draw / frames,
+                100.0 * draw / total);
+    std::printf("    draw calls %d, instances %d, interface quads %d, match clock %s\n", st.drawCalls,
+                st.instances, st.uiQuads, clock);
+    std::printf("    renderer allocations per frame %.1f, sounds played %d\n", drawAllocs,
+                window.audio().played());
+    std::printf("  empty frame rate   %8.1f fps  (%.2f ms per clear + swap)\n", o.frames / empty,
+                1000.0 * empty / o.frames);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bench-render: %s\n", e.what());
     return 1;

@@ -14,7 +14,8 @@ static void BM_ContextMapDecision(benchmark::State& state) {
   for (auto _ : state) {
     m.clear();
     m.addInterest({std::sin(t), 0, 30});
-    for (int i = 0; i < 11; ++i) m.addDanger({std::sin(t + i) * 6, 0, std::cos(t * 0.5f + i) * 6}, 8, 60, 0.6f);
+    for (int i = 0; i < 11; ++i)
+      m.addDanger({std::sin(t + i) * 6, 0, std::cos(t * 0.5f + i) * 6}, 8, 60, 0.6f);
     benchmark::DoNotOptimize(m.decide(0.4f));
     t += 0.01f;
   }

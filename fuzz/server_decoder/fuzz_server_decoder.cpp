@@ -56,7 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   srv.onReceive(0, encoded([](Writer& w) { encode(w, CreateRoom{"r", 2}); }), now);
   srv.onReceive(1, encoded([](Writer& w) { encode(w, JoinRoom{"r"}); }), now);
-  srv.onReceive(0, encoded([](Writer& w) { encode(w, Instantiate{"Ball_Net", 1001, {}, {1, 0, 0, 0}, 0}); }), now);
+  srv.onReceive(0, encoded([](Writer& w) {
+                  encode(w, Instantiate{"Ball_Net", 1001, {}, {1, 0, 0, 0}, 0});
+                }),
+                now);
 
   // Messages: [sender byte][u16 length][bytes] repeated.
   std::size_t pos = 0;

@@ -45,5 +45,4 @@ float GameEngine::volume(float requested) {
   return v >= 0.0f && v <= 1.0f ? v : 0.8f;
 }
 
-
 }  // namespace app

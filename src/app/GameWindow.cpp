@@ -8,11 +8,11 @@
 
 #include <stb/stb_image_write.h>
 
-#include "platform/core/Scene.h"
-#include "platform/render/Gl.h"
-#include "platform/input/Input.h"
 #include "game/match/NetMesh.h"
 #include "game/menus/ScreenFadeControl.h"
+#include "platform/core/Scene.h"
+#include "platform/input/Input.h"
+#include "platform/render/Gl.h"
 
 namespace app {
 
@@ -54,11 +54,16 @@ bool Options::parse(int argc, char** argv, Options& o, std::string& error) {
     std::string a = argv[i];
     const char* v = nullptr;
     long long n = 0;
-    if (a == "--help" || a == "-h") o.help = true;
-    else if (a == "--fullscreen") o.fullscreen = true;
-    else if (a == "--fixed-dt") o.fixedDt = true;
-    else if (a == "--no-vsync") o.vsync = false;
-    else if (a == "--demo") o.demo = true;
+    if (a == "--help" || a == "-h")
+      o.help = true;
+    else if (a == "--fullscreen")
+      o.fullscreen = true;
+    else if (a == "--fixed-dt")
+      o.fixedDt = true;
+    else if (a == "--no-vsync")
+      o.vsync = false;
+    else if (a == "--demo")
+      o.demo = true;
     else if (a == "--data-dir") {
       if (!(v = value(i, "--data-dir"))) return false;
       o.dataDir = v;
@@ -141,7 +146,8 @@ GameWindow::GameWindow(const Options& options) : options_(options) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, p[0]);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, p[1]);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, p[2]);
-    window_ = SDL_CreateWindow("Eleven", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+    window_ = SDL_CreateWindow("Eleven", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                               options.height, flags);
     if (!window_) {
       why = SDL_GetError();
       continue;
@@ -164,7 +170,8 @@ GameWindow::GameWindow(const Options& options) : options_(options) {
     if (font.empty())
       throw std::runtime_error("no interface font found (install fonts-dejavu-core or set ELEVEN_FONT)");
     renderer_ = std::make_unique<platform::render::Renderer>(font);
-    gui_ = std::make_unique<platform::render::ImGuiGui>(window_, context_, platform::render::findUiFont(false));
+    gui_ =
+        std::make_unique<platform::render::ImGuiGui>(window_, context_, platform::render::findUiFont(false));
     audio_ = std::make_unique<platform::render::Audio>();
   } catch (...) {
     release();
@@ -237,7 +244,8 @@ bool GameWindow::frame(platform::core::Engine& engine) {
   while (SDL_PollEvent(&e)) {
     gui_->processEvent(e);
     if (e.type == SDL_QUIT) quit_ = true;
-    if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat) toggleFullscreen();
+    if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat)
+      toggleFullscreen();
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_MINIMIZED) minimised_ = true;
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_RESTORED) minimised_ = false;
     auto focus = devices_.handle(e);
@@ -253,8 +261,10 @@ bool GameWindow::frame(platform::core::Engine& engine) {
   syncScreen(engine);
 
   std::uint64_t now = SDL_GetPerformanceCounter();
-  float dt = options_.fixedDt ? 1.0f / 60.0f
-                              : std::clamp(float(double(now - lastTicks_) / double(SDL_GetPerformanceFrequency())), 0.0f, 0.1f);
+  float dt =
+      options_.fixedDt
+          ? 1.0f / 60.0f
+          : std::clamp(float(double(now - lastTicks_) / double(SDL_GetPerformanceFrequency())), 0.0f, 0.1f);
   lastTicks_ = now;
 
   // A minimised game stands still, as a phone app does in the background.

@@ -26,7 +26,7 @@ struct Options {
   std::uint64_t seed = 1;
   float volume = -1.0f;  // 0..1; below 0: the stored volume (0.8 at first)
   bool vsync = true;
-  bool demo = false;  // the user-side bot plays the match
+  bool demo = false;          // the user-side bot plays the match
   bool finishFrames = false;  // wait for the GPU every frame (honest timings in benchmarks)
   bool help = false;
 

@@ -100,8 +100,8 @@ class MapDot : public Behaviour {
   }
 };
 
-GameObject& element(Scene& s, const std::string& name, GameObject* parent, Vec2 anchor, Vec2 pivot, Vec2 offset, Vec2 size,
-                    int sort) {
+GameObject& element(Scene& s, const std::string& name, GameObject* parent, Vec2 anchor, Vec2 pivot,
+                    Vec2 offset, Vec2 size, int sort) {
   GameObject& o = s.createObject(name, parent);
   auto& r = o.addComponent<ui::RectPlacement>();
   r.anchor = anchor;
@@ -119,7 +119,8 @@ ui::Image& image(GameObject& o, const std::string& sprite, Vec4 color = Vec4(1))
   return i;
 }
 
-ui::Text& text(GameObject& o, const std::string& t, float size, Vec4 color = Vec4(1), ui::TextAlign a = ui::TextAlign::Center) {
+ui::Text& text(GameObject& o, const std::string& t, float size, Vec4 color = Vec4(1),
+               ui::TextAlign a = ui::TextAlign::Center) {
   auto& x = o.addComponent<ui::Text>();
   x.text = t;
   x.fontSize = size;
@@ -146,7 +147,8 @@ void build(Scene& s) {
   ball.addComponent<Roll>().shadow = &shadow;
 
   const float scale = 178.0f / 85.0f;
-  const Vec2 homeSpots[] = {{-22, -14}, {-8, -17}, {8, -17}, {22, -14}, {-18, -3}, {-6, -6}, {6, -6}, {18, -3}, {-5, 6}, {4, 9}};
+  const Vec2 homeSpots[] = {{-22, -14}, {-8, -17}, {8, -17}, {22, -14}, {-18, -3},
+                            {-6, -6},   {6, -6},   {18, -3}, {-5, 6},   {4, 9}};
   GameObject* selected = nullptr;
   for (int side = 0; side < 2; ++side) {
     for (int i = 0; i < 10; ++i) {
@@ -157,7 +159,8 @@ void build(Scene& s) {
       Vec3 home = side ? Vec3(-spot.x + 3, 0.05f, -spot.y + 8) : Vec3(spot.x, 0.05f, spot.y + 4);
       p.transform().setPosition(home);
       p.addComponent<platform::anim::Animation>().play("running");
-      if (auto* st = p.getComponent<platform::anim::Animation>()->state("running")) st->time = float(i) * 0.13f;
+      if (auto* st = p.getComponent<platform::anim::Animation>()->state("running"))
+        st->time = float(i) * 0.13f;
       auto& j = p.addComponent<Jog>();
       j.home = home;
       j.phase = float(i) * 1.7f + float(side) * 0.9f;
@@ -202,23 +205,26 @@ void build(Scene& s) {
     d.addComponent<MapDot>().target = target;
   };
   for (const auto& o : s.objects()) {
-    if (o->tag() == "PlayerTeam1" || o->tag() == "GoalKeeper") dot(o.get(), Vec4(0.9f, 0.15f, 0.15f, 1), 9);
-    else if (o->tag() == "OponentTeam" || o->tag() == "GoalKeeper_Oponent") dot(o.get(), Vec4(0.55f, 0.33f, 0.15f, 1), 9);
+    if (o->tag() == "PlayerTeam1" || o->tag() == "GoalKeeper")
+      dot(o.get(), Vec4(0.9f, 0.15f, 0.15f, 1), 9);
+    else if (o->tag() == "OponentTeam" || o->tag() == "GoalKeeper_Oponent")
+      dot(o.get(), Vec4(0.55f, 0.33f, 0.15f, 1), 9);
   }
   dot(&ball, Vec4(1, 1, 1, 1), 7);
   for (int side = 0; side < 2; ++side) {
     float dir = side ? 1.0f : -1.0f;
-    GameObject& panel = element(s, side ? "Away" : "Home", &map, {side ? 1.0f : 0.0f, 0.5f}, {side ? 0.0f : 1.0f, 0.5f},
-                                {dir * 12, 0}, {230, 90}, 10);
+    GameObject& panel = element(s, side ? "Away" : "Home", &map, {side ? 1.0f : 0.0f, 0.5f},
+                                {side ? 0.0f : 1.0f, 0.5f}, {dir * 12, 0}, {230, 90}, 10);
     image(panel, "", Vec4(0.04f, 0.08f, 0.2f, 0.7f));
-    text(element(s, "Name", &panel, {0.5f, 1}, {0.5f, 1}, {0, -6}, {220, 30}, 12), side ? "Keisuke Honda" : "Nguyễn Công Phượng",
-         22);
-    text(element(s, "Tilte", &panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -2}, {220, 24}, 12), side ? "MF" : "FW", 18,
-         Vec4(1, 0.85f, 0.3f, 1));
+    text(element(s, "Name", &panel, {0.5f, 1}, {0.5f, 1}, {0, -6}, {220, 30}, 12),
+         side ? "Keisuke Honda" : "Nguyễn Công Phượng", 22);
+    text(element(s, "Tilte", &panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -2}, {220, 24}, 12), side ? "MF" : "FW",
+         18, Vec4(1, 0.85f, 0.3f, 1));
     GameObject& back = element(s, "staminaBack", &panel, {0.5f, 0}, {0.5f, 0}, {0, 10}, {200, 12}, 11);
     image(back, "", Vec4(0, 0, 0, 0.6f));
-    image(element(s, "stamina", &back, {0, 0.5f}, {0, 0.5f}, {0, 0}, {200, 12}, 12), "", Vec4(0.2f, 0.9f, 0.3f, 1)).fillAmount =
-        side ? 0.55f : 0.8f;
+    image(element(s, "stamina", &back, {0, 0.5f}, {0, 0.5f}, {0, 0}, {200, 12}, 12), "",
+          Vec4(0.2f, 0.9f, 0.3f, 1))
+        .fillAmount = side ? 0.55f : 0.8f;
   }
 
   // Controls: joystick bottom left, the four action buttons bottom right.
@@ -228,15 +234,20 @@ void build(Scene& s) {
   const struct {
     const char* sprite;
     Vec2 at;
-  } buttons[] = {{"ui/button_pass", {-250, 95}}, {"ui/button_longpass", {-370, 70}}, {"ui/button_shoot", {-110, 150}},
+  } buttons[] = {{"ui/button_pass", {-250, 95}},
+                 {"ui/button_longpass", {-370, 70}},
+                 {"ui/button_shoot", {-110, 150}},
                  {"ui/button_sprint", {-150, 290}}};
-  for (auto& b : buttons) image(element(s, b.sprite, &canvas, {1, 0}, {0.5f, 0.5f}, b.at, {118, 118}, 20), b.sprite);
+  for (auto& b : buttons)
+    image(element(s, b.sprite, &canvas, {1, 0}, {0.5f, 0.5f}, b.at, {118, 118}, 20), b.sprite);
 }
 
 }  // namespace
 
 void registerShowcase(platform::core::Engine& engine) { engine.registerScene(kShowcaseScene, build); }
 
-void installShowcaseSystems(platform::core::Engine& engine) { platform::anim::AnimationSystem::install(engine); }
+void installShowcaseSystems(platform::core::Engine& engine) {
+  platform::anim::AnimationSystem::install(engine);
+}
 
 }  // namespace app

@@ -10,8 +10,8 @@ using sim::MatchOptions;
 using sim::parseMatchOptions;
 
 TEST(MatchRunOptions, ParsesTheFixtureAndRejectsWhatItCannotPlay) {
-  MatchOptions o = parseMatchOptions({"--visit", "Oman", "--formation", "3-5-2", "--extra", "--seed", "12",
-                                      "--user", "idle", "--json"});
+  MatchOptions o = parseMatchOptions(
+      {"--visit", "Oman", "--formation", "3-5-2", "--extra", "--seed", "12", "--user", "idle", "--json"});
   EXPECT_EQ(o.local, "Viet Nam");
   EXPECT_EQ(o.visit, "Oman");
   EXPECT_EQ(o.formation, "3-5-2");
@@ -19,8 +19,12 @@ TEST(MatchRunOptions, ParsesTheFixtureAndRejectsWhatItCannotPlay) {
   EXPECT_EQ(o.seed, 12u);
   EXPECT_FALSE(o.bot);
   EXPECT_TRUE(o.json);
-  for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{
-           {"--seed", "x1"}, {"--seed"}, {"--user", "human"}, {"--speed"}, {"--local", "Japan", "--visit", "Oman"}})
+  for (std::vector<std::string> bad :
+       std::vector<std::vector<std::string>>{{"--seed", "x1"},
+                                             {"--seed"},
+                                             {"--user", "human"},
+                                             {"--speed"},
+                                             {"--local", "Japan", "--visit", "Oman"}})
     EXPECT_THROW(parseMatchOptions(bad), std::invalid_argument) << bad[0];
 }
 
@@ -35,9 +39,9 @@ TEST(MatchRun, AWholeMatchReportsWhatTheSummaryPromises) {
   EXPECT_GT(s.frames, 0);
   EXPECT_NEAR(s.simSeconds, s.frames * o.frameTime, 0.01 * s.simSeconds);
   auto j = nlohmann::json::parse(sim::summaryJson(s));
-  for (const char* k : {"score_player", "score_visiting", "ended", "goals", "shots", "passes", "throw_ins", "corners",
-                        "goal_kicks", "possession_player", "penalty_kicks", "frames", "sim_seconds", "wall_seconds",
-                        "speed"})
+  for (const char* k :
+       {"score_player", "score_visiting", "ended", "goals", "shots", "passes", "throw_ins", "corners",
+        "goal_kicks", "possession_player", "penalty_kicks", "frames", "sim_seconds", "wall_seconds", "speed"})
     EXPECT_TRUE(j.contains(k)) << k;
   EXPECT_EQ(static_cast<int>(j["goals"].size()), s.scorePlayer + s.scoreVisiting);
   for (const auto& g : j["goals"]) {

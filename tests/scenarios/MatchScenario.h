@@ -15,12 +15,12 @@
 #include "game/league/lineUps.h"
 #include "game/match/InGameState_Script.h"
 #include "game/match/Sphere.h"
-#include "platform/os/Log.h"
-#include "platform/physics/Rigidbody.h"
 #include "game/players/GoalKeeper_Script.h"
 #include "game/players/MatchStats.h"
 #include "game/players/Player_Script.h"
 #include "game/players/UserBot.h"
+#include "platform/os/Log.h"
+#include "platform/physics/Rigidbody.h"
 
 namespace scenario {
 

@@ -87,8 +87,12 @@ TEST(MatchScenario, AGoalCountsOnceAndTheOtherSideKicksOff) {
   EXPECT_TRUE(m.stats->goals[0].player);
   EXPECT_EQ(m.stats->goals[0].scorer, scorer->Name);  // the squad name of the last toucher
   // after the celebration the CPU side kicks off, by itself
-  ASSERT_TRUE(m.until([&] { return m.inState("OponentTeam", Player_State::KICK_OFFER) != nullptr ||
-                                   m.game->state == InGameState::PLAYING; }, 10.0f));
+  ASSERT_TRUE(m.until(
+      [&] {
+        return m.inState("OponentTeam", Player_State::KICK_OFFER) != nullptr ||
+               m.game->state == InGameState::PLAYING;
+      },
+      10.0f));
   EXPECT_TRUE(m.until([&] { return m.game->state == InGameState::PLAYING; }, 3.0f));
   EXPECT_EQ(m.game->score_player, 1);
 }

@@ -103,27 +103,35 @@ TEST_F(Hostile, MalformedOversizedAndOutOfOrderMessagesEndOnlyTheSendersConnecti
     std::function<void(RawPeer&)> act;
   };
   std::vector<std::uint8_t> joinRoom;
-  { Writer w(joinRoom); encode(w, JoinRoom{"honest"}); }
+  {
+    Writer w(joinRoom);
+    encode(w, JoinRoom{"honest"});
+  }
   const std::vector<Case> cases = {
       {"operation before greeting", [&](RawPeer& r) { r.send(joinRoom); }},
-      {"random bytes", [&](RawPeer& r) {
+      {"random bytes",
+       [&](RawPeer& r) {
          r.hello();
          std::vector<std::uint8_t> junk(64);
          for (auto& x : junk) x = static_cast<std::uint8_t>(rng());
          junk[0] = static_cast<std::uint8_t>(MsgType::Rpc);
          r.send(junk);
        }},
-      {"oversized", [&](RawPeer& r) {
+      {"oversized",
+       [&](RawPeer& r) {
          r.hello();
          std::vector<std::uint8_t> big(kMaxClientMessageSize + 500, 0);
          big[0] = static_cast<std::uint8_t>(MsgType::Rpc);
          r.send(big);
        }},
-      {"unreliable garbage on the stream channel", [&](RawPeer& r) {
+      {"unreliable garbage on the stream channel",
+       [&](RawPeer& r) {
          r.hello();
-         r.send(std::vector<std::uint8_t>{static_cast<std::uint8_t>(MsgType::StreamBatch), 1, 2}, Channel::Unreliable);
+         r.send(std::vector<std::uint8_t>{static_cast<std::uint8_t>(MsgType::StreamBatch), 1, 2},
+                Channel::Unreliable);
        }},
-      {"empty packet", [&](RawPeer& r) {
+      {"empty packet",
+       [&](RawPeer& r) {
          r.hello();
          r.send(std::vector<std::uint8_t>{});
        }},

@@ -118,33 +118,45 @@ TEST_F(Rooms, ProtocolViolationsDisconnect) {
     DisconnectReason reason;
   };
   const std::vector<Case> cases = {
-      {"operation before the greeting", [&](ConnId c) {
+      {"operation before the greeting",
+       [&](ConnId c) {
          srv->onConnect(c, 1, 0, now);
          recv(c, msg([](Writer& w) { encodeEmpty(w, MsgType::JoinRandom); }));
-       }, DisconnectReason::ProtocolError},
-      {"wrong protocol version", [&](ConnId c) {
+       },
+       DisconnectReason::ProtocolError},
+      {"wrong protocol version",
+       [&](ConnId c) {
          srv->onConnect(c, 1, 0, now);
          Hello h;
          h.version = kProtocolVersion + 1;
          recv(c, msg([&](Writer& w) { encode(w, h); }));
-       }, DisconnectReason::VersionMismatch},
-      {"second greeting", [&](ConnId c) {
+       },
+       DisconnectReason::VersionMismatch},
+      {"second greeting",
+       [&](ConnId c) {
          greet(c);
          Hello h;
          recv(c, msg([&](Writer& w) { encode(w, h); }));
-       }, DisconnectReason::ProtocolError},
-      {"garbage", [&](ConnId c) {
+       },
+       DisconnectReason::ProtocolError},
+      {"garbage",
+       [&](ConnId c) {
          greet(c);
          recv(c, {0xFF, 0x00, 0x13});
-       }, DisconnectReason::ProtocolError},
-      {"server message from a client", [&](ConnId c) {
+       },
+       DisconnectReason::ProtocolError},
+      {"server message from a client",
+       [&](ConnId c) {
          greet(c);
          recv(c, msg([](Writer& w) { encode(w, Welcome{}); }));
-       }, DisconnectReason::ProtocolError},
-      {"silence after connecting", [&](ConnId c) {
+       },
+       DisconnectReason::ProtocolError},
+      {"silence after connecting",
+       [&](ConnId c) {
          srv->onConnect(c, 1, 0, now);
          srv->tick(now + config.helloTimeout + 1);
-       }, DisconnectReason::HelloTimeout},
+       },
+       DisconnectReason::HelloTimeout},
   };
   ConnId c = 0;
   for (const auto& k : cases) {
@@ -168,12 +180,19 @@ TEST_F(Rooms, OperationsInTheWrongStateAreRefusedWithoutDisconnecting) {
   const std::vector<Case> cases = {
       {"call outside a room", rpc(1001), ErrorCode::NotInRoom},
       {"creation outside a room", instantiate(1001), ErrorCode::NotInRoom},
-      {"leave outside a room", msg([](Writer& w) { encodeEmpty(w, MsgType::LeaveRoom); }), ErrorCode::NotInRoom},
-      {"scene load outside a room", msg([](Writer& w) { encode(w, LoadScene{"Football_Net"}); }), ErrorCode::NotInRoom},
-      {"leave lobby when not in it", msg([](Writer& w) { encodeEmpty(w, MsgType::LeaveLobby); }), ErrorCode::NotInLobby},
-      {"zero max players", msg([](Writer& w) { encode(w, CreateRoom{"x", 0}); }), ErrorCode::InvalidArgument},
+      {"leave outside a room", msg([](Writer& w) { encodeEmpty(w, MsgType::LeaveRoom); }),
+       ErrorCode::NotInRoom},
+      {"scene load outside a room", msg([](Writer& w) { encode(w, LoadScene{"Football_Net"}); }),
+       ErrorCode::NotInRoom},
+      {"leave lobby when not in it", msg([](Writer& w) { encodeEmpty(w, MsgType::LeaveLobby); }),
+       ErrorCode::NotInLobby},
+      {"zero max players", msg([](Writer& w) {
+         encode(w, CreateRoom{"x", 0});
+       }),
+       ErrorCode::InvalidArgument},
       {"unknown room", msg([](Writer& w) { encode(w, JoinRoom{"nope"}); }), ErrorCode::RoomNotFound},
-      {"random without rooms", msg([](Writer& w) { encodeEmpty(w, MsgType::JoinRandom); }), ErrorCode::NoMatch},
+      {"random without rooms", msg([](Writer& w) { encodeEmpty(w, MsgType::JoinRandom); }),
+       ErrorCode::NoMatch},
   };
   for (const auto& k : cases) {
     recv(0, k.bytes);

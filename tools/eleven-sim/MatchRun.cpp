@@ -20,14 +20,14 @@
 #include "game/match/InGameState_Script.h"
 #include "game/match/ScorerTimeHUD.h"
 #include "game/match/Sphere.h"
-#include "platform/core/Engine.h"
-#include "platform/os/Log.h"
-#include "platform/ui/Gui.h"
 #include "game/players/GoalKeeper_Script.h"
 #include "game/players/MatchStats.h"
-#include "platform/physics/Rigidbody.h"
 #include "game/players/Player_Script.h"
 #include "game/players/UserBot.h"
+#include "platform/core/Engine.h"
+#include "platform/os/Log.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/ui/Gui.h"
 
 namespace sim {
 
@@ -70,22 +70,24 @@ std::string describeScene(core::Scene& sc, match::InGameState_Script& game) {
   if (auto* ball = sc.findObjectOfType<match::Sphere>()) {
     core::Vec3 p = ball->transform().position();
     core::Vec3 v = ball->body() ? ball->body()->velocity() : core::Vec3(0.0f);
-    t += fmt::format("ball at ({:.1f}, {:.2f}, {:.1f}) v ({:.1f}, {:.1f}, {:.1f}) kinematic {} owner {} input {}\n",
-                     p.x, p.y, p.z, v.x, v.y, v.z, ball->body() && ball->body()->isKinematic(),
-                     ball->owner ? ball->owner->name() : "-", ball->inputPlayer ? ball->inputPlayer->name() : "-");
+    t += fmt::format(
+        "ball at ({:.1f}, {:.2f}, {:.1f}) v ({:.1f}, {:.1f}, {:.1f}) kinematic {} owner {} input {}\n", p.x,
+        p.y, p.z, v.x, v.y, v.z, ball->body() && ball->body()->isKinematic(),
+        ball->owner ? ball->owner->name() : "-", ball->inputPlayer ? ball->inputPlayer->name() : "-");
   }
   for (auto* ps : sc.findObjectsOfType<players::Player_Script>()) {
     core::Vec3 p = ps->transform().position();
-    t += fmt::format("  {:<14} {:<12} state {:>2} at ({:6.1f}, {:6.1f}) unsel {} stamina {:.0f}\n", ps->gameObject().name(),
-                     ps->gameObject().tag(), static_cast<int>(ps->state), p.x, p.z, ps->temporallyUnselectable,
-                     ps->stamina);
+    t += fmt::format("  {:<14} {:<12} state {:>2} at ({:6.1f}, {:6.1f}) unsel {} stamina {:.0f}\n",
+                     ps->gameObject().name(), ps->gameObject().tag(), static_cast<int>(ps->state), p.x, p.z,
+                     ps->temporallyUnselectable, ps->stamina);
   }
   for (auto* k : sc.findObjectsOfType<players::GoalKeeper_Script>()) {
     core::Vec3 p = k->transform().position();
     t += fmt::format("  {:<14} keeper state {:>2} at ({:6.1f}, {:6.1f})\n", k->gameObject().name(),
                      static_cast<int>(k->state), p.x, p.z);
   }
-  t += fmt::format("match state {} timeToChangeState {:.1f}\n", static_cast<int>(game.state), game.timeToChangeState);
+  t += fmt::format("match state {} timeToChangeState {:.1f}\n", static_cast<int>(game.state),
+                   game.timeToChangeState);
   return t;
 }
 
@@ -99,12 +101,18 @@ MatchOptions parseMatchOptions(const std::vector<std::string>& args) {
       if (i + 1 >= args.size()) throw std::invalid_argument(a + " needs a value");
       return args[++i];
     };
-    if (a == "--local") o.local = value();
-    else if (a == "--visit") o.visit = value();
-    else if (a == "--formation") o.formation = value();
-    else if (a == "--extra") o.extra = true;
-    else if (a == "--json") o.json = true;
-    else if (a == "--data-dir") o.dataDir = value();
+    if (a == "--local")
+      o.local = value();
+    else if (a == "--visit")
+      o.visit = value();
+    else if (a == "--formation")
+      o.formation = value();
+    else if (a == "--extra")
+      o.extra = true;
+    else if (a == "--json")
+      o.json = true;
+    else if (a == "--data-dir")
+      o.dataDir = value();
     else if (a == "--seed") {
       const std::string& v = value();
       char* end = nullptr;
@@ -113,9 +121,12 @@ MatchOptions parseMatchOptions(const std::vector<std::string>& args) {
       o.seed = n;
     } else if (a == "--user") {
       const std::string& v = value();
-      if (v == "bot") o.bot = true;
-      else if (v == "idle") o.bot = false;
-      else throw std::invalid_argument("--user is bot or idle, not '" + v + "'");
+      if (v == "bot")
+        o.bot = true;
+      else if (v == "idle")
+        o.bot = false;
+      else
+        throw std::invalid_argument("--user is bot or idle, not '" + v + "'");
     } else {
       throw std::invalid_argument("unknown option '" + a + "'");
     }
@@ -175,7 +186,8 @@ MatchSummary playMatch(const MatchOptions& opt) {
             if (still[i] > out.longestStill) {
               out.longestStill = still[i];
               auto* ps = field[i]->getComponent<players::Player_Script>();
-              out.longestStillWho = field[i]->name() + " in state " + std::to_string(ps ? static_cast<int>(ps->state) : -1);
+              out.longestStillWho =
+                  field[i]->name() + " in state " + std::to_string(ps ? static_cast<int>(ps->state) : -1);
             }
           } else {
             still[i] = 0.0;
@@ -191,13 +203,17 @@ MatchSummary playMatch(const MatchOptions& opt) {
       if (ballCtl && ballEscape.empty()) {
         core::Vec3 b = ballCtl->transform().position();
         if (std::fabs(b.x) > 50.0f || std::fabs(b.z) > 68.0f)
-          ballEscape = fmt::format("the ball left the pitch's volumes at {:.1f} s in match state {} (last touched by {})\n",
-                                   out.simSeconds, static_cast<int>(game->state),
-                                   game->lastTouched ? game->lastTouched->name() : "-");
+          ballEscape = fmt::format(
+              "the ball left the pitch's volumes at {:.1f} s in match state {} (last touched by {})\n",
+              out.simSeconds, static_cast<int>(game->state),
+              game->lastTouched ? game->lastTouched->name() : "-");
       }
       if (stats.stuckSeconds > opt.stuckSeconds) {
-        out.error = ballEscape + describeScene(*sc, *game) + fmt::format("the match got stuck in state {} at {:.0f} s (ball unmoved, no state change for {:.0f} s)",
-                                static_cast<int>(game->state), out.simSeconds, opt.stuckSeconds);
+        out.error =
+            ballEscape + describeScene(*sc, *game) +
+            fmt::format(
+                "the match got stuck in state {} at {:.0f} s (ball unmoved, no state change for {:.0f} s)",
+                static_cast<int>(game->state), out.simSeconds, opt.stuckSeconds);
         break;
       }
       if (out.simSeconds > opt.maxSimSeconds) {
@@ -248,7 +264,8 @@ std::pair<int, int> shootOutGoals(const MatchSummary& s) {
 }  // namespace
 
 std::string summaryText(const MatchSummary& s) {
-  std::string t = fmt::format("Final score: Viet Nam {} - {} CPU ({})\n", s.scorePlayer, s.scoreVisiting, s.ended);
+  std::string t =
+      fmt::format("Final score: Viet Nam {} - {} CPU ({})\n", s.scorePlayer, s.scoreVisiting, s.ended);
   if (s.penaltyKicks > 0) {
     auto [p, v] = shootOutGoals(s);
     t += fmt::format("  shoot-out {} - {} in {} kicks\n", p, v, s.penaltyKicks);
@@ -256,14 +273,16 @@ std::string summaryText(const MatchSummary& s) {
   for (const auto& g : s.goals)
     t += fmt::format("  {:>3}'  {:<8} {}\n", g.minute, g.player ? "player" : "visiting", g.scorer);
   t += fmt::format("Shots: {} - {}   Passes: {} - {}\n", s.shots[0], s.shots[1], s.passes[0], s.passes[1]);
-  t += fmt::format("Throw-ins: {}   Corners: {}   Goal kicks: {}   Shoot-out kicks: {}\n", s.throwIns, s.corners,
-                   s.goalKicks, s.penaltyKicks);
-  t += fmt::format("Possession: {:.0f}% - {:.0f}%\n", s.possessionPlayer * 100.0, (1.0 - s.possessionPlayer) * 100.0);
-  t += fmt::format("Longest stand in open play: {:.1f} s ({})   Longest off the pitch: {:.1f} s   Off at the end: {}\n",
-                   s.longestStill, s.longestStillWho, s.longestOffPitch, s.offPitchAtEnd);
+  t += fmt::format("Throw-ins: {}   Corners: {}   Goal kicks: {}   Shoot-out kicks: {}\n", s.throwIns,
+                   s.corners, s.goalKicks, s.penaltyKicks);
+  t += fmt::format("Possession: {:.0f}% - {:.0f}%\n", s.possessionPlayer * 100.0,
+                   (1.0 - s.possessionPlayer) * 100.0);
+  t += fmt::format(
+      "Longest stand in open play: {:.1f} s ({})   Longest off the pitch: {:.1f} s   Off at the end: {}\n",
+      s.longestStill, s.longestStillWho, s.longestOffPitch, s.offPitchAtEnd);
   double speed = s.wallSeconds > 0 ? s.simSeconds / s.wallSeconds : 0.0;
-  t += fmt::format("Frames: {}   Simulated: {:.1f} s   Wall: {:.2f} s   Speed: {:.0f}x\n", s.frames, s.simSeconds,
-                   s.wallSeconds, speed);
+  t += fmt::format("Frames: {}   Simulated: {:.1f} s   Wall: {:.2f} s   Speed: {:.0f}x\n", s.frames,
+                   s.simSeconds, s.wallSeconds, speed);
   if (!s.error.empty()) t += "Error: " + s.error + "\n";
   return t;
 }
@@ -275,7 +294,8 @@ std::string summaryJson(const MatchSummary& s) {
   j["ended"] = s.ended;
   j["goals"] = nlohmann::json::array();
   for (const auto& g : s.goals)
-    j["goals"].push_back({{"minute", g.minute}, {"side", g.player ? "player" : "visiting"}, {"scorer", g.scorer}});
+    j["goals"].push_back(
+        {{"minute", g.minute}, {"side", g.player ? "player" : "visiting"}, {"scorer", g.scorer}});
   j["shots"] = {{"player", s.shots[0]}, {"visiting", s.shots[1]}};
   j["passes"] = {{"player", s.passes[0]}, {"visiting", s.passes[1]}};
   j["throw_ins"] = s.throwIns;
@@ -302,9 +322,10 @@ int runMatchMode(const std::vector<std::string>& args) {
   try {
     opt = parseMatchOptions(args);
   } catch (const std::exception& e) {
-    std::cerr << "eleven-sim match: " << e.what() << "\n"
-              << "usage: eleven-sim match [--local NATION] [--visit NATION] [--formation F] [--extra] [--seed N]\n"
-                 "                        [--user bot|idle] [--data-dir DIR] [--json]\n";
+    std::cerr
+        << "eleven-sim match: " << e.what() << "\n"
+        << "usage: eleven-sim match [--local NATION] [--visit NATION] [--formation F] [--extra] [--seed N]\n"
+           "                        [--user bot|idle] [--data-dir DIR] [--json]\n";
     return 2;
   }
   MatchSummary s = playMatch(opt);

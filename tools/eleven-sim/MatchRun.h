@@ -17,8 +17,8 @@ struct MatchOptions {
   std::string formation = "4-4-2";
   bool extra = false;
   std::uint64_t seed = 1;
-  bool bot = true;        // --user bot|idle
-  std::string dataDir;    // empty: a fresh temporary folder
+  bool bot = true;      // --user bot|idle
+  std::string dataDir;  // empty: a fresh temporary folder
   bool json = false;
   float frameTime = 1.0f / 60.0f;
   float stuckSeconds = 60.0f;  // no state change and the ball unmoved for this long: stuck

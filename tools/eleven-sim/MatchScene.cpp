@@ -9,8 +9,8 @@
 #include "game/league/lineUps.h"
 #include "game/match/InGameState_Script.h"
 #include "game/match/Sphere.h"
-#include "platform/physics/Rigidbody.h"
 #include "platform/core/Engine.h"
+#include "platform/physics/Rigidbody.h"
 
 namespace sim {
 
@@ -31,7 +31,8 @@ MatchEnvironment::~MatchEnvironment() = default;
 
 platform::core::Engine& MatchEnvironment::engine() { return boot_->engine(); }
 
-void MatchEnvironment::prepareFixture(const std::string& local, const std::string& visit, const std::string& formation) {
+void MatchEnvironment::prepareFixture(const std::string& local, const std::string& visit,
+                                      const std::string& formation) {
   auto& store = boot_->store();
   store.setString(league::keys::Local, local);
   store.setString(league::keys::Visit, visit);
@@ -58,9 +59,12 @@ bool MatchEnvironment::loadMatch(bool extra) {
   // step, made for a heavy ball body; a light one leaves the pitch at hundreds of m/s and the
   // match can never go on. Until the scene's ball is heavy enough, the run says so and uses one.
   if (auto* ball = sc->findObjectOfType<match::Sphere>())
-    if (auto* rb = ball->gameObject().getComponent<platform::physics::Rigidbody>(); rb && rb->mass() < kMinBallMass) {
-      std::fprintf(stderr, "eleven-sim match: the ball body weighs %.2f kg, too light for the throw forces; using %.1f kg\n",
-                   rb->mass(), kPlayableBallMass);
+    if (auto* rb = ball->gameObject().getComponent<platform::physics::Rigidbody>();
+        rb && rb->mass() < kMinBallMass) {
+      std::fprintf(
+          stderr,
+          "eleven-sim match: the ball body weighs %.2f kg, too light for the throw forces; using %.1f kg\n",
+          rb->mass(), kPlayableBallMass);
       rb->setMass(kPlayableBallMass);
     }
   return true;

@@ -46,15 +46,21 @@ int runSceneMode(const std::vector<std::string>& args) {
       if (i + 1 >= args.size()) throw std::runtime_error(a + " needs a value\n" + ModeRegistry::help());
       return args[++i];
     };
-    if (a == "--scene") sceneName = value();
-    else if (a == "--frames") frames = number<long>(a, value());
-    else if (a == "--seed") seed = number<std::uint64_t>(a, value());
-    else if (a == "--data-dir") dataDir = value();
-    else if (a == "--dt") dt = std::stof(value());
+    if (a == "--scene")
+      sceneName = value();
+    else if (a == "--frames")
+      frames = number<long>(a, value());
+    else if (a == "--seed")
+      seed = number<std::uint64_t>(a, value());
+    else if (a == "--data-dir")
+      dataDir = value();
+    else if (a == "--dt")
+      dt = std::stof(value());
     else if (a == "--help" || a == "-h") {
       std::fputs(ModeRegistry::help().c_str(), stdout);
       return 0;
-    } else throw std::runtime_error("unknown argument '" + a + "'\n" + ModeRegistry::help());
+    } else
+      throw std::runtime_error("unknown argument '" + a + "'\n" + ModeRegistry::help());
   }
   if (sceneName.empty() || frames < 0) throw std::runtime_error(ModeRegistry::help());
   if (!(dt > 0.0f)) throw std::runtime_error("--dt must be positive");
@@ -82,7 +88,8 @@ int runSceneMode(const std::vector<std::string>& args) {
                   game->score_player, game->score_visiting, game->bFirstHalf);
       if (auto* ball = game->sphere) {
         auto p = ball->transform().position();
-        std::printf("ball %.2f %.2f %.2f owner %s\n", p.x, p.y, p.z, ball->owner ? ball->owner->name().c_str() : "-");
+        std::printf("ball %.2f %.2f %.2f owner %s\n", p.x, p.y, p.z,
+                    ball->owner ? ball->owner->name().c_str() : "-");
       }
     }
     std::printf("objects %zu\n", scene->objects().size());

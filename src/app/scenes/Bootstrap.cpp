@@ -24,7 +24,8 @@ void storeRoundFixture(platform::storage::KeyValueStore& store) {
 
 Bootstrap::Bootstrap(const BootstrapOptions& options) {
   if (!options.dataDir.empty()) platform::storage::setDataFolder(options.dataDir);
-  store_ = std::make_unique<platform::storage::KeyValueStore>(platform::storage::KeyValueStore::defaultFile());
+  store_ =
+      std::make_unique<platform::storage::KeyValueStore>(platform::storage::KeyValueStore::defaultFile());
   resources_ = std::make_unique<platform::storage::Resources>(
       options.assets.empty() ? platform::storage::Resources::fromEnvironment()
                              : platform::storage::Resources(options.assets));
@@ -63,7 +64,8 @@ void registerServices(platform::core::Engine& engine, platform::storage::KeyValu
 
 void registerScenes(platform::core::Engine& engine) {
   engine.registerScene("Football_match", [&engine](platform::core::Scene& scene) {
-    buildFootballMatch(scene, MatchSceneOptions::fromStore(engine.service<platform::storage::KeyValueStore>()));
+    buildFootballMatch(scene,
+                       MatchSceneOptions::fromStore(engine.service<platform::storage::KeyValueStore>()));
   });
   if (!engine.hasScene("Select_Team")) engine.registerScene("Select_Team", buildSelectTeamPlaceholder);
   engine.registerTemplate("UIMsg", [](platform::core::Scene& scene) -> platform::core::GameObject& {

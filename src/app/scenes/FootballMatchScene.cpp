@@ -14,16 +14,6 @@
 #include "game/match/Sombra_Script.h"
 #include "game/match/Sphere.h"
 #include "game/menus/AdmobInGame.h"
-#include "platform/anim/Animation.h"
-#include "platform/core/AudioSource.h"
-#include "platform/core/Camera.h"
-#include "platform/core/Engine.h"
-#include "platform/input/VirtualJoystick.h"
-#include "platform/physics/Collider.h"
-#include "platform/physics/Rigidbody.h"
-#include "platform/steering/Context.h"
-#include "platform/storage/KeyValueStore.h"
-#include "platform/ui/Elements.h"
 #include "game/players/Area_Script.h"
 #include "game/players/Banda_Script.h"
 #include "game/players/Corner_Script.h"
@@ -37,6 +27,16 @@
 #include "game/players/Player_Script.h"
 #include "game/players/Shoot_Script.h"
 #include "game/players/Sprint_Script.h"
+#include "platform/anim/Animation.h"
+#include "platform/core/AudioSource.h"
+#include "platform/core/Camera.h"
+#include "platform/core/Engine.h"
+#include "platform/input/VirtualJoystick.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/steering/Context.h"
+#include "platform/storage/KeyValueStore.h"
+#include "platform/ui/Elements.h"
 
 namespace app {
 
@@ -93,7 +93,8 @@ GameObject& box(Scene& s, GameObject* parent, const char* name, Vec3 lo, Vec3 hi
   return o;
 }
 
-ui::RectPlacement& rect(GameObject& o, Vec2 anchor, Vec2 offset, Vec2 size, int order = 10, Vec2 pivot = {0.5f, 0.5f}) {
+ui::RectPlacement& rect(GameObject& o, Vec2 anchor, Vec2 offset, Vec2 size, int order = 10,
+                        Vec2 pivot = {0.5f, 0.5f}) {
   auto& r = o.addComponent<ui::RectPlacement>();
   r.anchor = anchor;
   r.offset = offset;
@@ -103,8 +104,8 @@ ui::RectPlacement& rect(GameObject& o, Vec2 anchor, Vec2 offset, Vec2 size, int 
   return r;
 }
 
-ui::Text& text(Scene& s, GameObject* parent, const char* name, Vec2 anchor, Vec2 offset, Vec2 size, float font,
-               std::string value = {}, ui::TextAlign align = ui::TextAlign::Center) {
+ui::Text& text(Scene& s, GameObject* parent, const char* name, Vec2 anchor, Vec2 offset, Vec2 size,
+               float font, std::string value = {}, ui::TextAlign align = ui::TextAlign::Center) {
   auto& o = s.createObject(name, parent);
   rect(o, anchor, offset, size, 20);
   auto& t = o.addComponent<ui::Text>();
@@ -143,10 +144,10 @@ struct Slot {
 };
 
 // The scene's own line-up of both sides before any formation is applied (4-4-2 shape).
-constexpr std::array<TypePlayer, 10> kTypes442{TypePlayer::DEFENDER, TypePlayer::DEFENDER, TypePlayer::DEFENDER,
-                                               TypePlayer::DEFENDER, TypePlayer::MIDDLER,  TypePlayer::MIDDLER,
-                                               TypePlayer::MIDDLER,  TypePlayer::MIDDLER,  TypePlayer::ATTACKER,
-                                               TypePlayer::ATTACKER};
+constexpr std::array<TypePlayer, 10> kTypes442{
+    TypePlayer::DEFENDER, TypePlayer::DEFENDER, TypePlayer::DEFENDER, TypePlayer::DEFENDER,
+    TypePlayer::MIDDLER,  TypePlayer::MIDDLER,  TypePlayer::MIDDLER,  TypePlayer::MIDDLER,
+    TypePlayer::ATTACKER, TypePlayer::ATTACKER};
 // CPU shirt numbers by slot (2..11; 1 is the goalkeeper).
 constexpr std::array<int, 10> kCpuNumbers{2, 3, 4, 5, 6, 7, 8, 10, 9, 11};
 
@@ -181,13 +182,15 @@ void buildFootballMatch(Scene& s, const MatchSceneOptions& options) {
   auto& cornerUserUp = point(s, &positions, "Corner_PlayerUp", {cx, r, -cz});
   auto& cornerCpuDown = point(s, &positions, "Corner_OponentDown", {-cx, r, cz});
   auto& cornerCpuUp = point(s, &positions, "Corner_OponentUp", {cx, r, cz});
-  auto& kickUser = point(s, &positions, "GoalKick_Player",
-                         {pitch::kGoalKickSide, r, -L + pitch::kGoalKickDepth}, 0.0f);
-  auto& kickCpu = point(s, &positions, "GoalKick_Oponent",
-                        {-pitch::kGoalKickSide, r, L - pitch::kGoalKickDepth}, 180.0f);
+  auto& kickUser =
+      point(s, &positions, "GoalKick_Player", {pitch::kGoalKickSide, r, -L + pitch::kGoalKickDepth}, 0.0f);
+  auto& kickCpu =
+      point(s, &positions, "GoalKick_Oponent", {-pitch::kGoalKickSide, r, L - pitch::kGoalKickDepth}, 180.0f);
   const float spotZ = L - pitch::kPenaltySpotDistance;
-  auto& takerUserSide = point(s, &positions, "PenaltyTaker_playerSide", {0, 0.05f, -spotZ + pitch::kPenaltyTakerBack}, 180.0f);
-  auto& takerCpuSide = point(s, &positions, "PenaltyTaker_opponentSide", {0, 0.05f, spotZ - pitch::kPenaltyTakerBack}, 0.0f);
+  auto& takerUserSide =
+      point(s, &positions, "PenaltyTaker_playerSide", {0, 0.05f, -spotZ + pitch::kPenaltyTakerBack}, 180.0f);
+  auto& takerCpuSide =
+      point(s, &positions, "PenaltyTaker_opponentSide", {0, 0.05f, spotZ - pitch::kPenaltyTakerBack}, 0.0f);
   auto& endUser = point(s, &positions, "PlayerSide", {0, 0, -L});
   auto& endCpu = point(s, &positions, "OponentSide", {0, 0, L});
 
@@ -220,7 +223,8 @@ void buildFootballMatch(Scene& s, const MatchSceneOptions& options) {
   // --- HUD -------------------------------------------------------------------------------
   auto& gameplays = s.createObject("GamePlays");
   auto& canvas = s.createObject("Canvas", &gameplays);
-  rect(canvas, {0.5f, 0.5f}, {0, 0}, {float(s.engine().screen().width), float(s.engine().screen().height)}, 0);
+  rect(canvas, {0.5f, 0.5f}, {0, 0}, {float(s.engine().screen().width), float(s.engine().screen().height)},
+       0);
   auto& mapObj = s.createObject("Map", &canvas);
   rect(mapObj, {0.5f, 1.0f}, {0, -8}, {pitch::kMapWidth, pitch::kMapHeight}, 5, {0.5f, 1.0f});
   mapObj.addComponent<ui::Image>().sprite = "ui/minimap";
@@ -229,7 +233,8 @@ void buildFootballMatch(Scene& s, const MatchSceneOptions& options) {
   auto& keeperDot = mapDot(s, &mapObj, "PlayerGoal", {1, 0.6f, 0.6f, 1}, 6);
   auto& keeperOppDot = mapDot(s, &mapObj, "OponentGoal", {0.6f, 0.8f, 1, 1}, 6);
 
-  auto hudSide = [&](const char* name, float x, ui::Text*& nameText, ui::Text*& titleText, ui::Image*& stamina) {
+  auto hudSide = [&](const char* name, float x, ui::Text*& nameText, ui::Text*& titleText,
+                     ui::Image*& stamina) {
     auto& side = s.createObject(name, &mapObj);
     rect(side, {x, 0.0f}, {0, -16}, {200, 30}, 20);
     nameText = &text(s, &side, "Name", {0.5f, 0.5f}, {0, 0}, {200, 18}, 16);
@@ -322,7 +327,8 @@ void buildFootballMatch(Scene& s, const MatchSceneOptions& options) {
     g.transform().setPosition(pitch::goalCentre(sign));
     // Local +z points out of the pitch at both ends.
     g.transform().setRotation(core::euler(0.0f, sign > 0 ? 0.0f : 180.0f, 0.0f));
-    const float hw = pitch::kGoalHalfWidth, h = pitch::kGoalHeight, d = pitch::kGoalDepth, p = pitch::kPostRadius;
+    const float hw = pitch::kGoalHalfWidth, h = pitch::kGoalHeight, d = pitch::kGoalDepth,
+                p = pitch::kPostRadius;
     box(s, &g, "PostLeft", {-hw - 2 * p, 0, -p}, {-hw, h, p}, false);
     box(s, &g, "PostRight", {hw, 0, -p}, {hw + 2 * p, h, p}, false);
     box(s, &g, "Crossbar", {-hw - 2 * p, h, -p}, {hw + 2 * p, h + 2 * p, p}, false);
@@ -387,7 +393,8 @@ void buildFootballMatch(Scene& s, const MatchSceneOptions& options) {
     return &gk;
   };
   players::GoalKeeper_Script* keeper = buildKeeper("GoalKeeper", "GoalKeeper", -1.0f, keeperDot);
-  players::GoalKeeper_Script* keeperOpp = buildKeeper("GoalKeeper_Oponent", "GoalKeeper_Oponent", +1.0f, keeperOppDot);
+  players::GoalKeeper_Script* keeperOpp =
+      buildKeeper("GoalKeeper_Oponent", "GoalKeeper_Oponent", +1.0f, keeperOppDot);
 
   auto& gUser = userEnd.goal->addComponent<players::Goal_Script>();
   gUser.sphere = &sphere;
@@ -403,16 +410,16 @@ void buildFootballMatch(Scene& s, const MatchSceneOptions& options) {
   game.goal2 = &gCpu;
 
   // Goal lines: beside the goal on both sides and above the crossbar.
-  auto buildGoalLine = [&](float sign, const char* tag, GoalEnd& end, core::Transform& down, core::Transform& up,
-                           core::Transform& kick, GameObject& keeperObj) {
+  auto buildGoalLine = [&](float sign, const char* tag, GoalEnd& end, core::Transform& down,
+                           core::Transform& up, core::Transform& kick, GameObject& keeperObj) {
     const float z0 = sign * (L + out), z1 = sign * (L + 12);
     const float zlo = std::min(z0, z1), zhi = std::max(z0, z1);
     const float gx = pitch::kGoalHalfWidth + 2 * pitch::kPostRadius;
     GameObject* parts[3] = {
         &box(s, nullptr, "Corner_LineLeft", {-W - 12, -1, zlo}, {-gx, 12, zhi}, true, tag),
         &box(s, nullptr, "Corner_LineRight", {gx, -1, zlo}, {W + 12, 12, zhi}, true, tag),
-        &box(s, nullptr, "Corner_LineAbove", {-gx, pitch::kGoalHeight + 2 * pitch::kPostRadius, zlo}, {gx, 12, zhi},
-             true, tag)};
+        &box(s, nullptr, "Corner_LineAbove", {-gx, pitch::kGoalHeight + 2 * pitch::kPostRadius, zlo},
+             {gx, 12, zhi}, true, tag)};
     for (GameObject* o : parts) {
       auto& c = o->addComponent<players::Corner_Script>();
       c.downPosition = &down;
@@ -442,9 +449,12 @@ void buildFootballMatch(Scene& s, const MatchSceneOptions& options) {
                       {"Jump_LeftDown", "GoalKeeper_Jump_Left", xi, xs, false},
                       {"Jump_RightDown", "GoalKeeper_Jump_Right", -xs, -xi, false}};
     for (const V& v : vols) {
-      auto& o = box(s, &goalRoot, v.name, {v.x0, v.high ? low : 0.0f, zf}, {v.x1, v.high ? top : low, zn}, true, v.tag);
-      if (v.high) o.addComponent<players::GoalKeeperJump>().goalKeeper = k;
-      else o.addComponent<players::GoalKeeperJump_Down>().goalKeeper = k;
+      auto& o = box(s, &goalRoot, v.name, {v.x0, v.high ? low : 0.0f, zf}, {v.x1, v.high ? top : low, zn},
+                    true, v.tag);
+      if (v.high)
+        o.addComponent<players::GoalKeeperJump>().goalKeeper = k;
+      else
+        o.addComponent<players::GoalKeeperJump_Down>().goalKeeper = k;
     }
   };
   buildDives(userEnd.goal->transform().parent()->gameObject(), keeper);
@@ -496,7 +506,8 @@ void buildFootballMatch(Scene& s, const MatchSceneOptions& options) {
     ps.textNameAway = awayName;
     ps.textTilteAway = awayTitle;
     const std::string dotName = "Dot_" + name;
-    ps.playerMap = &mapDot(s, &mapObj, dotName.c_str(), user ? core::Vec4{0.9f, 0.15f, 0.15f, 1} : core::Vec4{0.2f, 0.4f, 1, 1}, 5);
+    ps.playerMap = &mapDot(s, &mapObj, dotName.c_str(),
+                           user ? core::Vec4{0.9f, 0.15f, 0.15f, 1} : core::Vec4{0.2f, 0.4f, 1, 1}, 5);
     if (!user) ps.AIStation = &controllers;
     return ps;
   };
@@ -520,9 +531,13 @@ void buildFootballMatch(Scene& s, const MatchSceneOptions& options) {
     return o;
   };
   button("Button_Pass", {-230, 110}, "ui/button_pass").addComponent<players::Pass_Script>().sphere = &sphere;
-  button("Button_LongPass", {-100, 230}, "ui/button_longpass").addComponent<players::LongPass_Script>().sphere = &sphere;
-  button("Button_Shoot", {-100, 100}, "ui/button_shoot").addComponent<players::Shoot_Script>().sphere = &sphere;
-  button("Button_Sprint", {-360, 90}, "ui/button_sprint").addComponent<players::Sprint_Script>().sphere = &sphere;
+  button("Button_LongPass", {-100, 230}, "ui/button_longpass")
+      .addComponent<players::LongPass_Script>()
+      .sphere = &sphere;
+  button("Button_Shoot", {-100, 100}, "ui/button_shoot").addComponent<players::Shoot_Script>().sphere =
+      &sphere;
+  button("Button_Sprint", {-360, 90}, "ui/button_sprint").addComponent<players::Sprint_Script>().sphere =
+      &sphere;
 
   // Camera starts behind the ball.
   cam.transform().setPosition(ball.transform().position() + follow.targetOffsetPos);

@@ -17,7 +17,8 @@ class TapToPlay : public platform::core::Behaviour {
   void update() override {
     auto* input = scene().engine().service<platform::input::Input>();
     if (!input || done_) return;
-    bool go = input->getKeyDown(platform::input::Key::Space) || input->getKeyDown(platform::input::Key::Return);
+    bool go =
+        input->getKeyDown(platform::input::Key::Space) || input->getKeyDown(platform::input::Key::Return);
     for (const auto& t : input->touches()) go |= t.phase == platform::input::TouchPhase::Began;
     if (!go) return;
     done_ = true;

@@ -21,7 +21,9 @@ constexpr std::array<Round, kRounds> kTable{{
 }};
 }  // namespace
 
-const Round* roundOf(int r) { return r >= 1 && r <= kRounds ? &kTable[static_cast<std::size_t>(r - 1)] : nullptr; }
+const Round* roundOf(int r) {
+  return r >= 1 && r <= kRounds ? &kTable[static_cast<std::size_t>(r - 1)] : nullptr;
+}
 
 int defaultPosition(std::string_view nation) {
   if (nation == "Japan") return 1;

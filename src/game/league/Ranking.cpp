@@ -78,8 +78,9 @@ void Ranking::addNewScore(const std::string& name, int FG, int AG, int score) co
 }
 
 std::vector<team> Ranking::initialTable() {
-  return {{"Viet Nam", 0, 0, 0, 0, 65, 55}, {"Japan", 0, 0, 0, 0, 85, 73},   {"Saudi Arabia", 0, 0, 0, 0, 77, 66},
-          {"Oman", 0, 0, 0, 0, 67, 54},     {"China", 0, 0, 0, 0, 75, 63},   {"Australia", 0, 0, 0, 0, 84, 75}};
+  return {{"Viet Nam", 0, 0, 0, 0, 65, 55},     {"Japan", 0, 0, 0, 0, 85, 73},
+          {"Saudi Arabia", 0, 0, 0, 0, 77, 66}, {"Oman", 0, 0, 0, 0, 67, 54},
+          {"China", 0, 0, 0, 0, 75, 63},        {"Australia", 0, 0, 0, 0, 84, 75}};
 }
 
 }  // namespace league

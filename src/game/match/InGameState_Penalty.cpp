@@ -3,15 +3,15 @@
 #include "game/match/ControllerHelpers.h"
 #include "game/match/InGameState_Script.h"
 #include "game/match/Sphere.h"
+#include "game/players/GoalKeeper_Script.h"
+#include "game/players/Goal_Script.h"
+#include "game/players/Player_Script.h"
 #include "platform/anim/Animation.h"
 #include "platform/core/Engine.h"
 #include "platform/os/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Elements.h"
-#include "game/players/GoalKeeper_Script.h"
-#include "game/players/Goal_Script.h"
-#include "game/players/Player_Script.h"
 
 namespace match {
 
@@ -86,7 +86,8 @@ void InGameState_Script::casePenaltyChasing() {
     return;
   }
   auto* ps = taker->getComponent<Player_Script>();
-  if (ps) ps->state = taker->compareTag(tags::OponentTeam) ? Player_State::CORNER_KICK : Player_State::PENALTY;
+  if (ps)
+    ps->state = taker->compareTag(tags::OponentTeam) ? Player_State::CORNER_KICK : Player_State::PENALTY;
   if (penaltyTurns % 2 != 0) {
     timeToSaqueOponent -= time().deltaTime;
     if (!(timeToSaqueOponent < 0.0f)) return;

@@ -15,6 +15,9 @@
 #include "game/match/Sphere.h"
 #include "game/menus/AdmobInGame.h"
 #include "game/menus/UIMsg.h"
+#include "game/players/GoalKeeper_Script.h"
+#include "game/players/Goal_Script.h"
+#include "game/players/Player_Script.h"
 #include "platform/anim/Animation.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
@@ -25,9 +28,6 @@
 #include "platform/storage/KeyValueStore.h"
 #include "platform/storage/Resources.h"
 #include "platform/ui/Elements.h"
-#include "game/players/GoalKeeper_Script.h"
-#include "game/players/Goal_Script.h"
-#include "game/players/Player_Script.h"
 
 namespace match {
 
@@ -36,7 +36,7 @@ using players::Player_Script;
 
 InGameState_Script::InGameState_Script() {
   infor_442 = {{-26, -40.5f}, {-5.8f, -40.5f}, {5.8f, -40.5f}, {26, -40.5f}, {-21, -23},
-               {-8.5f, -23},  {8.5f, -23},     {21, -23},      {-8.5f, -8}, {8.5f, -8}};
+               {-8.5f, -23},  {8.5f, -23},     {21, -23},      {-8.5f, -8},  {8.5f, -8}};
   infor_352 = {{-15, -40.5f}, {0, -40.5f}, {15, -40.5f}, {0, -23},    {-8.5f, -23},
                {8.5f, -23},   {21, -23},   {-21, -23},   {-8.5f, -8}, {8.5f, -8}};
   infor_451 = {{-26, -40.5f}, {-5.8f, -40.5f}, {5.8f, -40.5f}, {26, -40.5f}, {-21, -23},
@@ -65,10 +65,14 @@ void InGameState_Script::awake() {
 void InGameState_Script::applyFormation() {
   const std::string info = store_ ? store_->getString(league::keys::Information) : std::string();
   const std::vector<Vec2>* table = nullptr;
-  if (info == "4-4-2") table = &infor_442;
-  else if (info == "4-5-1") table = &infor_451;
-  else if (info == "5-4-1") table = &infor_541;
-  else if (info == "3-5-2") table = &infor_352;
+  if (info == "4-4-2")
+    table = &infor_442;
+  else if (info == "4-5-1")
+    table = &infor_451;
+  else if (info == "5-4-1")
+    table = &infor_541;
+  else if (info == "3-5-2")
+    table = &infor_352;
   if (!table) return;
   for (std::size_t i = 0; i < players.size() && i < table->size(); ++i) {
     if (!players[i]) continue;
@@ -88,7 +92,8 @@ void InGameState_Script::start() {
   oponentScripts_.clear();
   for (GameObject* p : oponents) oponentScripts_.push_back(p->getComponent<Player_Script>());
   keeperScript_ = keeper ? keeper->getComponent<players::GoalKeeper_Script>() : nullptr;
-  keeperOponentScript_ = keeper_oponent ? keeper_oponent->getComponent<players::GoalKeeper_Script>() : nullptr;
+  keeperOponentScript_ =
+      keeper_oponent ? keeper_oponent->getComponent<players::GoalKeeper_Script>() : nullptr;
 }
 
 namespace {
@@ -156,10 +161,14 @@ void InGameState_Script::loadSquads() {
   std::vector<std::int32_t> nums;
   try {
     auto list = league::lineUps().read();
-    if (!list.empty()) nums = list[0].playerNums;
-    else platform::os::log("lineup: no lineup stored; the user's side is taken from the squad in shirt-number order");
+    if (!list.empty())
+      nums = list[0].playerNums;
+    else
+      platform::os::log(
+          "lineup: no lineup stored; the user's side is taken from the squad in shirt-number order");
   } catch (const std::exception& e) {
-    platform::os::log(std::string("lineup: ") + e.what() + "; the user's side is taken from the squad in shirt-number order");
+    platform::os::log(std::string("lineup: ") + e.what() +
+                      "; the user's side is taken from the squad in shirt-number order");
   }
   if (haveSquads && nums.size() < 11) {
     for (const league::Team& t : squads.NationTeams)
@@ -196,7 +205,8 @@ void InGameState_Script::loadSquads() {
           if (const league::playerInfor* m = league::findMember(t, ps->Number)) dress(ps, *o, *m);
         }
         if (!t.players.empty() && keeper_oponent) {
-          if (auto* g = keeper_oponent->getComponent<players::GoalKeeper_Script>()) g->Name = t.players[0].name;
+          if (auto* g = keeper_oponent->getComponent<players::GoalKeeper_Script>())
+            g->Name = t.players[0].name;
           keeper_oponent->transform().setLocalScale(
               Vec3(1.0f, static_cast<float>(t.players[0].high) / 85.0f, 1.0f));
         }
@@ -225,9 +235,12 @@ void InGameState_Script::loadSquads() {
 void InGameState_Script::LoadTeams() {
   if (localMaterial) localMaterial->texture = std::string(resources::KitRed);
   if (!visitMaterial) return;
-  if (awayTeam == "Japan") visitMaterial->texture = std::string(resources::KitNau);
-  else if (awayTeam == "Saudi Arabia" || awayTeam == "Oman") visitMaterial->texture = std::string(resources::KitXanh);
-  else if (awayTeam == "China" || awayTeam == "Australia") visitMaterial->texture = std::string(resources::KitVang);
+  if (awayTeam == "Japan")
+    visitMaterial->texture = std::string(resources::KitNau);
+  else if (awayTeam == "Saudi Arabia" || awayTeam == "Oman")
+    visitMaterial->texture = std::string(resources::KitXanh);
+  else if (awayTeam == "China" || awayTeam == "Australia")
+    visitMaterial->texture = std::string(resources::KitVang);
 }
 
 void InGameState_Script::onApplicationPause(bool paused) {
@@ -277,30 +290,76 @@ void InGameState_Script::update() {
   }
   if (!(timeToChangeState < 0.0f)) return;
   switch (state) {
-    case InGameState::PLAYING: casePlaying(); break;
-    case InGameState::PREPARE_TO_KICK_OFF: casePrepareToKickOff(); break;
-    case InGameState::KICK_OFF: break;
-    case InGameState::GOAL: caseGoal(); break;
-    case InGameState::THROW_IN: caseThrowIn(); break;
-    case InGameState::THROW_IN_CHASING: caseThrowInChasing(); break;
-    case InGameState::THROW_IN_DOING: caseThrowInDoing(); break;
-    case InGameState::THROW_IN_DONE: caseThrowInDone(); break;
-    case InGameState::CORNER: caseCorner(); break;
-    case InGameState::CORNER_CHASING: caseCornerChasing(); break;
-    case InGameState::CORNER_DOING: caseCornerDoing(); break;
-    case InGameState::CORNER_DOING_2: caseCornerDoing2(); break;
-    case InGameState::CORNER_DONE: caseCornerDone(); break;
-    case InGameState::GOAL_KICK: caseGoalKick(); break;
-    case InGameState::GOAL_KICK_RUNNING: caseGoalKickRunning(); break;
-    case InGameState::GOAL_KICK_KICKING: caseGoalKickKicking(); break;
-    case InGameState::RESTING: caseResting(); break;
-    case InGameState::PENALTY: casePenalty(); break;
-    case InGameState::PENALTY_CHASING: casePenaltyChasing(); break;
-    case InGameState::PENALTY_DOING: casePenaltyDoing(); break;
-    case InGameState::PENALTY_DOING_2: casePenaltyDoing2(); break;
-    case InGameState::PENALTY_DONE: casePenaltyDone(); break;
-    case InGameState::PENALTY_END: casePenaltyEnd(); break;
-    default: break;  // a value outside the enumeration does nothing
+    case InGameState::PLAYING:
+      casePlaying();
+      break;
+    case InGameState::PREPARE_TO_KICK_OFF:
+      casePrepareToKickOff();
+      break;
+    case InGameState::KICK_OFF:
+      break;
+    case InGameState::GOAL:
+      caseGoal();
+      break;
+    case InGameState::THROW_IN:
+      caseThrowIn();
+      break;
+    case InGameState::THROW_IN_CHASING:
+      caseThrowInChasing();
+      break;
+    case InGameState::THROW_IN_DOING:
+      caseThrowInDoing();
+      break;
+    case InGameState::THROW_IN_DONE:
+      caseThrowInDone();
+      break;
+    case InGameState::CORNER:
+      caseCorner();
+      break;
+    case InGameState::CORNER_CHASING:
+      caseCornerChasing();
+      break;
+    case InGameState::CORNER_DOING:
+      caseCornerDoing();
+      break;
+    case InGameState::CORNER_DOING_2:
+      caseCornerDoing2();
+      break;
+    case InGameState::CORNER_DONE:
+      caseCornerDone();
+      break;
+    case InGameState::GOAL_KICK:
+      caseGoalKick();
+      break;
+    case InGameState::GOAL_KICK_RUNNING:
+      caseGoalKickRunning();
+      break;
+    case InGameState::GOAL_KICK_KICKING:
+      caseGoalKickKicking();
+      break;
+    case InGameState::RESTING:
+      caseResting();
+      break;
+    case InGameState::PENALTY:
+      casePenalty();
+      break;
+    case InGameState::PENALTY_CHASING:
+      casePenaltyChasing();
+      break;
+    case InGameState::PENALTY_DOING:
+      casePenaltyDoing();
+      break;
+    case InGameState::PENALTY_DOING_2:
+      casePenaltyDoing2();
+      break;
+    case InGameState::PENALTY_DONE:
+      casePenaltyDone();
+      break;
+    case InGameState::PENALTY_END:
+      casePenaltyEnd();
+      break;
+    default:
+      break;  // a value outside the enumeration does nothing
   }
 }
 
@@ -455,8 +514,10 @@ void InGameState_Script::endOfMatch(const char* debugLine) {
     // A banner still on screen is waited for; the overlay then leads on by itself.
     if (sceneLoad) return;
     GameObject* overlay = scene().instantiate(resources::UILoadScene);
-    if (overlay) sceneLoad = overlay;
-    else scene().engine().loadScene(scenes::Select_Team);
+    if (overlay)
+      sceneLoad = overlay;
+    else
+      scene().engine().loadScene(scenes::Select_Team);
     sceneRequested_ = true;
     calculateDataAfterRound();
   } else {

@@ -34,7 +34,7 @@ class AdmobInGame;
 namespace league {
 struct team;
 struct Team;
-}
+}  // namespace league
 
 namespace match {
 
@@ -63,8 +63,8 @@ class InGameState_Script : public platform::core::Behaviour {
   bool scoredbyPlayer = false;
   bool scoredbyOponent = true;
   InGameState state = InGameState::PREPARE_TO_KICK_OFF;
-  std::vector<GameObject*> players;    // the user's ten field players, lineup slots 1..10
-  std::vector<GameObject*> oponents;   // found at start by tag "OponentTeam"
+  std::vector<GameObject*> players;   // the user's ten field players, lineup slots 1..10
+  std::vector<GameObject*> oponents;  // found at start by tag "OponentTeam"
   GameObject* keeper = nullptr;
   GameObject* keeper_oponent = nullptr;
   GameObject* lastTouched = nullptr;

@@ -4,20 +4,20 @@
 #include "game/match/ControllerHelpers.h"
 #include "game/match/InGameState_Script.h"
 #include "game/match/Sphere.h"
+#include "game/players/GoalKeeper_Script.h"
+#include "game/players/Player_Script.h"
 #include "platform/anim/Animation.h"
 #include "platform/core/Engine.h"
 #include "platform/os/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
-#include "game/players/GoalKeeper_Script.h"
-#include "game/players/Player_Script.h"
 
 namespace match {
 
 namespace core = platform::core;
 using namespace controller;
-using players::Player_Script;
 using platform::physics::ForceMode;
+using players::Player_Script;
 
 namespace {
 
@@ -70,7 +70,8 @@ void InGameState_Script::ballOnHand(GameObject& taker) {
   sphere->transform().setPosition(p);
 }
 
-GameObject* InGameState_Script::randomReceiver(const std::vector<GameObject*>& side, const GameObject* exclude) {
+GameObject* InGameState_Script::randomReceiver(const std::vector<GameObject*>& side,
+                                               const GameObject* exclude) {
   // Drawn uniformly among the eligible members (not the taker, not a defender); a side with
   // none gives no receiver instead of drawing for ever.
   std::vector<GameObject*> eligible;
@@ -85,7 +86,8 @@ GameObject* InGameState_Script::randomReceiver(const std::vector<GameObject*>& s
   return eligible[static_cast<std::size_t>(random().range(0, static_cast<int>(eligible.size())))];
 }
 
-void InGameState_Script::PutPlayersInCornerArea(const std::vector<GameObject*>& arrayPlayers, TypePlayer type) {
+void InGameState_Script::PutPlayersInCornerArea(const std::vector<GameObject*>& arrayPlayers,
+                                                TypePlayer type) {
   if (!areaCorner) return;
   auto* box = areaCorner->getComponent<platform::physics::BoxCollider>();
   if (!box) return;
@@ -247,7 +249,8 @@ void InGameState_Script::caseCorner() {
   if (!taker) return;
   setKinematic(taker, true);
   auto& t = taker->transform();
-  if (cornerSource) t.setPosition(Vec3(cornerSource->position().x, t.position().y, cornerSource->position().z));
+  if (cornerSource)
+    t.setPosition(Vec3(cornerSource->position().x, t.position().y, cornerSource->position().z));
   takerFacing(*taker);
   if (auto* ps = scriptOf(taker)) ps->state = Player_State::CORNER_KICK;
   if (auto* b = sphere->body()) b->setKinematic(true);
@@ -347,7 +350,8 @@ void InGameState_Script::caseGoalKick() {
     k.setRotation(goal_kick->rotation());
     const Vec3 spot(goal_kick->position().x, k.position().y, goal_kick->position().z);
     k.setPosition(spot - k.forward() * 1.0f);
-    if (auto* ks = goalKeeper->getComponent<players::GoalKeeper_Script>()) ks->state = GoalKeeper_State::GOAL_KICK;
+    if (auto* ks = goalKeeper->getComponent<players::GoalKeeper_Script>())
+      ks->state = GoalKeeper_State::GOAL_KICK;
   }
   for (auto* side : {&playerScripts_, &oponentScripts_})
     for (Player_Script* ps : *side)
@@ -379,8 +383,10 @@ void InGameState_Script::caseGoalKickKicking() {
   if (body && body->isKinematic() && (nt(goalKeeper, clips::saque_esquina) >= 0.5f || !isPlaying)) {
     body->setKinematic(false);
     GameObject* receiver = nullptr;
-    if (goalKeeper && goalKeeper->compareTag(tags::GoalKeeper_Oponent)) receiver = randomReceiver(oponents, nullptr);
-    else if (goalKeeper && goalKeeper->compareTag(tags::GoalKeeper)) receiver = randomReceiver(players, nullptr);
+    if (goalKeeper && goalKeeper->compareTag(tags::GoalKeeper_Oponent))
+      receiver = randomReceiver(oponents, nullptr);
+    else if (goalKeeper && goalKeeper->compareTag(tags::GoalKeeper))
+      receiver = randomReceiver(players, nullptr);
     if (receiver) {
       auto* rs = scriptOf(receiver);
       platform::os::log(">>" + (rs ? rs->Name : receiver->name()));

@@ -36,7 +36,9 @@ inline constexpr float kPenaltyTakerBack = 1.2f;
 
 // The user's goal (sign -1) and the CPU's goal (sign +1).
 inline Vec3 goalCentre(float sign) { return {0.0f, 0.0f, sign * kHalfLength}; }
-inline Vec3 penaltySpot(float sign) { return {0.0f, kBallRadius, sign * (kHalfLength - kPenaltySpotDistance)}; }
+inline Vec3 penaltySpot(float sign) {
+  return {0.0f, kBallRadius, sign * (kHalfLength - kPenaltySpotDistance)};
+}
 
 // Mini-map: the dot of a world position, in the map panel's local pixels. The map is
 // 2 * kHalfLength * kMapX wide (along z) and 2 * kHalfWidth * kMapY high (across x), hanging
@@ -44,8 +46,8 @@ inline Vec3 penaltySpot(float sign) { return {0.0f, kBallRadius, sign * (kHalfLe
 inline constexpr float kMapX = 1.9454546f;
 inline constexpr float kMapY = 1.96f;
 inline constexpr float kMapTop = 52.0f;
-inline constexpr float kMapWidth = 2.0f * kHalfLength * kMapX;   // 214 px
-inline constexpr float kMapHeight = 2.0f * kHalfWidth * kMapY;   // 147 px
+inline constexpr float kMapWidth = 2.0f * kHalfLength * kMapX;  // 214 px
+inline constexpr float kMapHeight = 2.0f * kHalfWidth * kMapY;  // 147 px
 inline Vec3 mapPosition(const Vec3& world, float xTransform = kMapX, float yTransform = kMapY) {
   return {world.z * xTransform, -kMapTop - yTransform * (world.x + kHalfWidth), 0.0f};
 }

@@ -16,7 +16,8 @@ void ScoreHUD::start() {
 }
 
 std::string ScoreHUD::text(bool userAtHome, std::int32_t p, std::int32_t v) {
-  return userAtHome ? std::to_string(p) + " - " + std::to_string(v) : std::to_string(v) + " - " + std::to_string(p);
+  return userAtHome ? std::to_string(p) + " - " + std::to_string(v)
+                    : std::to_string(v) + " - " + std::to_string(p);
 }
 
 void ScoreHUD::lateUpdate() {

@@ -5,6 +5,7 @@
 
 #include "game/match/InGameState_Script.h"
 #include "game/match/PitchGeometry.h"
+#include "game/players/Player_Script.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/input/VirtualJoystick.h"
@@ -13,7 +14,6 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Elements.h"
-#include "game/players/Player_Script.h"
 
 namespace match {
 
@@ -25,7 +25,8 @@ void Sphere::start() {
   auto& sc = scene();
   players = sc.findAllWithTag(tags::PlayerTeam1);
   oponents = sc.findAllWithTag(tags::OponentTeam);
-  if (GameObject* j = sc.findWithTag(tags::joystick)) joystick = j->getComponent<platform::input::VirtualJoystick>();
+  if (GameObject* j = sc.findWithTag(tags::joystick))
+    joystick = j->getComponent<platform::input::VirtualJoystick>();
   if (GameObject* cam = sc.findWithTag(tags::MainCamera)) inGame = cam->getComponent<InGameState_Script>();
   blobPlayerSelected = sc.findWithTag(tags::PlayerSelected);
   input_ = sc.engine().service<platform::input::Input>();
@@ -243,7 +244,8 @@ Vec3 Sphere::ballisticVelocity(const Vec3& from, const Vec3& target, float g) {
   // A target far above the ball has no real launch speed: no launch rather than NaN.
   if (!(denom > 0.0f) || d <= 0.0f) return Vec3(0.0f);
   const float v = std::sqrt(0.5f * g * d * d / denom);
-  Vec3 local(0.0f, (1.0f / std::cos(theta)) * v * std::sin(theta), (1.0f / std::cos(theta)) * v * std::cos(theta));
+  Vec3 local(0.0f, (1.0f / std::cos(theta)) * v * std::sin(theta),
+             (1.0f / std::cos(theta)) * v * std::cos(theta));
   float yaw = core::angle(platform::core::vec3::forward, T - B);
   if (!(target.x > from.x)) yaw = -yaw;
   return core::angleAxis(yaw, platform::core::vec3::up) * local;

@@ -10,7 +10,8 @@
 
 namespace menus {
 
-inline std::string adUnitId(const platform::core::Engine& e, std::string_view key, std::string_view fallback) {
+inline std::string adUnitId(const platform::core::Engine& e, std::string_view key,
+                            std::string_view fallback) {
   if (auto* store = e.service<platform::storage::KeyValueStore>()) return store->getString(key, fallback);
   return std::string(fallback);
 }

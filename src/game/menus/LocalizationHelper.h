@@ -22,7 +22,9 @@ class DropdownOptions : public platform::core::Component {
     options.clear();
     value = 0;
   }
-  void AddOptions(const std::vector<Option>& more) { options.insert(options.end(), more.begin(), more.end()); }
+  void AddOptions(const std::vector<Option>& more) {
+    options.insert(options.end(), more.begin(), more.end());
+  }
 };
 
 class LocalizationHelper : public platform::core::Behaviour {

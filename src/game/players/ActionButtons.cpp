@@ -1,13 +1,13 @@
 // The four on-screen action buttons.
-#include "platform/core/Engine.h"
-#include "platform/core/Scene.h"
-#include "platform/input/Input.h"
-#include "platform/ui/Elements.h"
 #include "game/players/LongPass_Script.h"
 #include "game/players/MatchAccess.h"
 #include "game/players/Pass_Script.h"
 #include "game/players/Shoot_Script.h"
 #include "game/players/Sprint_Script.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/input/Input.h"
+#include "platform/ui/Elements.h"
 
 namespace players {
 
@@ -42,7 +42,8 @@ void Pass_Script::update() {
   if (!sphere) return;
   if (wantsFaceChange()) setFace(ownBall() ? pass : scramble);
   if (!input_) return;
-  for (const auto& t : input_->touches()) sphere->pressiPhonePassButton = t.phase == TouchPhase::Began && hit(t.position);
+  for (const auto& t : input_->touches())
+    sphere->pressiPhonePassButton = t.phase == TouchPhase::Began && hit(t.position);
 }
 
 void LongPass_Script::update() {
@@ -60,7 +61,8 @@ void Shoot_Script::update() {
   for (const auto& t : input_->touches()) {
     bool h = hit(t.position);
     sphere->pressiPhoneShootButton =
-        (t.phase == TouchPhase::Began || t.phase == TouchPhase::Moved || t.phase == TouchPhase::Stationary) && h;
+        (t.phase == TouchPhase::Began || t.phase == TouchPhase::Moved || t.phase == TouchPhase::Stationary) &&
+        h;
     sphere->pressiPhoneShootButtonEnded = t.phase == TouchPhase::Ended && h;
   }
 }

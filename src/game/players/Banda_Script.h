@@ -1,7 +1,7 @@
 #pragma once
+#include "game/players/VolumeBounds.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
-#include "game/players/VolumeBounds.h"
 
 namespace match {
 class Sphere;

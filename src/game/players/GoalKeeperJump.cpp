@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "platform/core/GameObject.h"
-#include "platform/physics/Collider.h"
-#include "platform/physics/Rigidbody.h"
 #include "game/players/GoalKeeperJump_Down.h"
 #include "game/players/GoalKeeper_Script.h"
 #include "game/players/PlayerLog.h"
+#include "platform/core/GameObject.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 
 namespace players {
 

@@ -16,7 +16,7 @@ class GoalKeeperJump : public platform::core::Behaviour {
 
 // True when a ball moving with velocity v should make a keeper facing f dive; writes the
 // angle (degrees, arccos of the cosine times 57) to angleOut.
-bool shouldDive(const platform::core::Vec3& keeperForward, const platform::core::Vec3& v,
-                bool ballKinematic, float* angleOut = nullptr);
+bool shouldDive(const platform::core::Vec3& keeperForward, const platform::core::Vec3& v, bool ballKinematic,
+                float* angleOut = nullptr);
 
 }  // namespace players

@@ -4,9 +4,11 @@
 #include <cstring>
 #include <string>
 
-#include "platform/core/Engine.h"
+#include "game/players/MatchAccess.h"
+#include "game/players/PlayerLog.h"
 #include "platform/anim/Animation.h"
 #include "platform/core/Camera.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
 #include "platform/input/VirtualJoystick.h"
@@ -14,8 +16,6 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Elements.h"
 #include "platform/ui/Gui.h"
-#include "game/players/MatchAccess.h"
-#include "game/players/PlayerLog.h"
 
 namespace players {
 
@@ -31,10 +31,12 @@ void GoalKeeper_Script::start() {
   if (!capsuleCollider) capsuleCollider = getComponent<platform::physics::CapsuleCollider>();
   input_ = scene().engine().service<platform::input::Input>();
   if (!inGame)
-    if (GameObject* cam = scene().findWithTag("MainCamera")) inGame = cam->getComponent<match::InGameState_Script>();
+    if (GameObject* cam = scene().findWithTag("MainCamera"))
+      inGame = cam->getComponent<match::InGameState_Script>();
   if (!sphere) sphere = scene().findObjectOfType<match::Sphere>();
   if (!joystick)
-    if (GameObject* j = scene().findWithTag("joystick")) joystick = j->getComponent<platform::input::VirtualJoystick>();
+    if (GameObject* j = scene().findWithTag("joystick"))
+      joystick = j->getComponent<platform::input::VirtualJoystick>();
   if (sphere) {
     ballObject_ = &sphere->gameObject();
     ballBody_ = ballObject_->getComponent<platform::physics::Rigidbody>();
@@ -44,8 +46,8 @@ void GoalKeeper_Script::start() {
   state = GoalKeeper_State::RESTING;
   if (animation_) {
     if (auto* s = animation_->state("running")) s->speed = 1.5f;
-    for (const char* c : {"goalkeeper_clear_right_up", "goalkeeper_clear_left_up", "goalkeeper_clear_right_down",
-                          "goalkeeper_clear_left_down"})
+    for (const char* c : {"goalkeeper_clear_right_up", "goalkeeper_clear_left_up",
+                          "goalkeeper_clear_right_down", "goalkeeper_clear_left_down"})
       if (auto* s = animation_->state(c)) s->speed = 2.5f;
   }
 }
@@ -76,10 +78,14 @@ void play(platform::anim::Animation* a, const char* clip) {
 }
 const char* diveClip(GoalKeeper_State s) {
   switch (s) {
-    case GoalKeeper_State::JUMP_LEFT: return "goalkeeper_clear_left_up";
-    case GoalKeeper_State::JUMP_RIGHT: return "goalkeeper_clear_right_up";
-    case GoalKeeper_State::JUMP_LEFT_DOWN: return "goalkeeper_clear_left_down";
-    default: return "goalkeeper_clear_right_down";
+    case GoalKeeper_State::JUMP_LEFT:
+      return "goalkeeper_clear_left_up";
+    case GoalKeeper_State::JUMP_RIGHT:
+      return "goalkeeper_clear_right_up";
+    case GoalKeeper_State::JUMP_LEFT_DOWN:
+      return "goalkeeper_clear_left_down";
+    default:
+      return "goalkeeper_clear_right_down";
   }
 }
 }  // namespace
@@ -117,9 +123,15 @@ void GoalKeeper_Script::stepResting(bool mayComeOut) {
   Vec3 d = bp - transform().position();
   if (d.x * d.x + d.y * d.y + d.z * d.z < 100.0f) {
     switch (access::matchState(inGame)) {
-      case InGameState::CORNER: case InGameState::CORNER_CHASING: case InGameState::CORNER_DOING:
-      case InGameState::CORNER_DOING_2: case InGameState::PENALTY: case InGameState::PENALTY_CHASING:
-      case InGameState::PENALTY_DOING: case InGameState::PENALTY_DOING_2: case InGameState::PENALTY_DONE:
+      case InGameState::CORNER:
+      case InGameState::CORNER_CHASING:
+      case InGameState::CORNER_DOING:
+      case InGameState::CORNER_DOING_2:
+      case InGameState::PENALTY:
+      case InGameState::PENALTY_CHASING:
+      case InGameState::PENALTY_DOING:
+      case InGameState::PENALTY_DOING_2:
+      case InGameState::PENALTY_DONE:
       case InGameState::PENALTY_END:
         break;
       default:
@@ -142,7 +154,8 @@ void GoalKeeper_Script::stepStoleBall(float dt) {
   if (ballCollider_ && ballCollider_->isTrigger()) ballCollider_->setTrigger(false);
   if (!playing("running")) play(animation_, "running");
   if (ballObject_) {
-    Vec3 b = glm::inverse(transform().rotation()) * (ballObject_->transform().position() - transform().position());
+    Vec3 b =
+        glm::inverse(transform().rotation()) * (ballObject_->transform().position() - transform().position());
     float m = std::sqrt(b.x * b.x + b.y * b.y + b.z * b.z);
     if (m > 0.0f) turn(b.x / m * 10.0f);
   }
@@ -152,8 +165,10 @@ void GoalKeeper_Script::stepStoleBall(float dt) {
 void GoalKeeper_Script::stepDive(float dt, bool controllable) {
   const char* clip = diveClip(state);
   if (capsuleCollider && capsuleCollider->direction() != 0) capsuleCollider->setDirection(0);
-  float speed = (state == GoalKeeper_State::JUMP_LEFT || state == GoalKeeper_State::JUMP_RIGHT) ? 10.0f : 6.0f;
-  float side = (state == GoalKeeper_State::JUMP_LEFT || state == GoalKeeper_State::JUMP_LEFT_DOWN) ? -1.0f : 1.0f;
+  float speed =
+      (state == GoalKeeper_State::JUMP_LEFT || state == GoalKeeper_State::JUMP_RIGHT) ? 10.0f : 6.0f;
+  float side =
+      (state == GoalKeeper_State::JUMP_LEFT || state == GoalKeeper_State::JUMP_LEFT_DOWN) ? -1.0f : 1.0f;
   if (ntOf(clip) < 0.45f)
     transform().setPosition(transform().position() + transform().right() * side * speed * dt);
   if (!playing(clip)) {
@@ -166,22 +181,36 @@ void GoalKeeper_Script::update() {
   const float dt = time().deltaTime;
   if (controlable) {
     float vertical = (input_ ? input_->getAxis("Vertical") : 0.0f) + (joystick ? joystick->vertical() : 0.0f);
-    float horizontal = (input_ ? input_->getAxis("Horizontal") : 0.0f) + (joystick ? joystick->horizontal() : 0.0f);
+    float horizontal =
+        (input_ ? input_->getAxis("Horizontal") : 0.0f) + (joystick ? joystick->horizontal() : 0.0f);
     penaltyCatching(vertical, horizontal);
     switch (state) {
-      case GoalKeeper_State::RESTING: stepResting(false); break;
-      case GoalKeeper_State::GO_ORIGIN: stepGoOrigin(dt); break;
-      case GoalKeeper_State::JUMP_LEFT: case GoalKeeper_State::JUMP_RIGHT:
-      case GoalKeeper_State::JUMP_LEFT_DOWN: case GoalKeeper_State::JUMP_RIGHT_DOWN:
+      case GoalKeeper_State::RESTING:
+        stepResting(false);
+        break;
+      case GoalKeeper_State::GO_ORIGIN:
+        stepGoOrigin(dt);
+        break;
+      case GoalKeeper_State::JUMP_LEFT:
+      case GoalKeeper_State::JUMP_RIGHT:
+      case GoalKeeper_State::JUMP_LEFT_DOWN:
+      case GoalKeeper_State::JUMP_RIGHT_DOWN:
         stepDive(dt, true);
         break;
-      default: break;
+      default:
+        break;
     }
   } else {
     switch (state) {
-      case GoalKeeper_State::RESTING: stepResting(true); break;
-      case GoalKeeper_State::GO_ORIGIN: stepGoOrigin(dt); break;
-      case GoalKeeper_State::STOLE_BALL: stepStoleBall(dt); break;
+      case GoalKeeper_State::RESTING:
+        stepResting(true);
+        break;
+      case GoalKeeper_State::GO_ORIGIN:
+        stepGoOrigin(dt);
+        break;
+      case GoalKeeper_State::STOLE_BALL:
+        stepStoleBall(dt);
+        break;
       case GoalKeeper_State::GET_BALL_DOWN:
         holdBall();
         if (ballCollider_ && !ballCollider_->isTrigger()) ballCollider_->setTrigger(true);
@@ -222,15 +251,19 @@ void GoalKeeper_Script::update() {
         if (!playing("goalkeeper_throw_out")) state = GoalKeeper_State::GO_ORIGIN;
         break;
       }
-      case GoalKeeper_State::GOAL_KICK: break;
-      case GoalKeeper_State::JUMP_LEFT: case GoalKeeper_State::JUMP_RIGHT:
-      case GoalKeeper_State::JUMP_LEFT_DOWN: case GoalKeeper_State::JUMP_RIGHT_DOWN:
+      case GoalKeeper_State::GOAL_KICK:
+        break;
+      case GoalKeeper_State::JUMP_LEFT:
+      case GoalKeeper_State::JUMP_RIGHT:
+      case GoalKeeper_State::JUMP_LEFT_DOWN:
+      case GoalKeeper_State::JUMP_RIGHT_DOWN:
         stepDive(dt, false);
         break;
     }
     if (playerMap) {
       Vec3 p = transform().position();
-      playerMap->transform().setLocalPosition(Vec3(p.z * xTransform, -52.0f - yTransform * (p.x + 37.5f), 0.0f));
+      playerMap->transform().setLocalPosition(
+          Vec3(p.z * xTransform, -52.0f - yTransform * (p.x + 37.5f), 0.0f));
     }
   }
   Vec3 p = transform().position();
@@ -284,7 +317,8 @@ void GoalKeeper_Script::onGui(platform::ui::Gui& gui) {
               state == GoalKeeper_State::GET_BALL_DOWN || state == GoalKeeper_State::UP_WITH_BALL;
   if (!show) return;
   if (!camera_)
-    if (GameObject* camObj = scene().findWithTag("MainCamera")) camera_ = camObj->getComponent<core::Camera>();
+    if (GameObject* camObj = scene().findWithTag("MainCamera"))
+      camera_ = camObj->getComponent<core::Camera>();
   auto* cam = camera_;
   if (!cam) return;
   const auto& screen = scene().engine().screen();

@@ -1,11 +1,11 @@
 #pragma once
 #include <string>
 
+#include "game/match/Vocabulary.h"
+#include "game/players/Player_Script.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
-#include "game/match/Vocabulary.h"
-#include "game/players/Player_Script.h"
 
 namespace platform::core {
 class Camera;

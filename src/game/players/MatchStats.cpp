@@ -3,9 +3,9 @@
 #include "game/match/InGameState_Script.h"
 #include "game/match/ScorerTimeHUD.h"
 #include "game/match/Sphere.h"
-#include "platform/core/Scene.h"
 #include "game/players/GoalKeeper_Script.h"
 #include "game/players/Player_Script.h"
+#include "platform/core/Scene.h"
 
 namespace players {
 
@@ -15,8 +15,10 @@ using match::InGameState;
 // the ball went in off the side that conceded.
 std::string MatchStats::scorerName(const platform::core::GameObject& o, bool userSideScored) {
   std::string name;
-  if (auto* p = o.getComponent<Player_Script>()) name = p->Name;
-  else if (auto* k = o.getComponent<GoalKeeper_Script>()) name = k->Name;
+  if (auto* p = o.getComponent<Player_Script>())
+    name = p->Name;
+  else if (auto* k = o.getComponent<GoalKeeper_Script>())
+    name = k->Name;
   if (name.empty()) name = o.name();
   const bool userToucher = o.compareTag("PlayerTeam1") || o.compareTag("GoalKeeper");
   if (userToucher != userSideScored) name += " (own goal)";
@@ -25,7 +27,8 @@ std::string MatchStats::scorerName(const platform::core::GameObject& o, bool use
 
 void MatchStats::start() {
   if (!inGame)
-    if (auto* cam = scene().findWithTag("MainCamera")) inGame = cam->getComponent<match::InGameState_Script>();
+    if (auto* cam = scene().findWithTag("MainCamera"))
+      inGame = cam->getComponent<match::InGameState_Script>();
   if (!sphere) sphere = scene().findObjectOfType<match::Sphere>();
   goals.reserve(32);
   if (sphere) lastBall_ = sphere->transform().position();
@@ -43,10 +46,17 @@ void MatchStats::update() {
   const InGameState st = inGame->state;
   if (st != lastState) {
     switch (st) {
-      case InGameState::THROW_IN: ++throwIns; break;
-      case InGameState::CORNER_CHASING: ++corners; break;
-      case InGameState::GOAL_KICK: ++goalKicks; break;
-      default: break;
+      case InGameState::THROW_IN:
+        ++throwIns;
+        break;
+      case InGameState::CORNER_CHASING:
+        ++corners;
+        break;
+      case InGameState::GOAL_KICK:
+        ++goalKicks;
+        break;
+      default:
+        break;
     }
     if (inGame->bFirstHalf >= 3) sawExtraTime = true;
     stuckSeconds = 0.0f;
@@ -73,8 +83,10 @@ void MatchStats::update() {
   if (sphere) {
     platform::core::GameObject* o = sphere->owner ? sphere->owner : inGame->lastTouched;
     if (o) {
-      if (o->compareTag("PlayerTeam1") || o->compareTag("GoalKeeper")) possessionFrames[0] += 1;
-      else if (o->compareTag("OponentTeam") || o->compareTag("GoalKeeper_Oponent")) possessionFrames[1] += 1;
+      if (o->compareTag("PlayerTeam1") || o->compareTag("GoalKeeper"))
+        possessionFrames[0] += 1;
+      else if (o->compareTag("OponentTeam") || o->compareTag("GoalKeeper_Oponent"))
+        possessionFrames[1] += 1;
     }
     platform::core::Vec3 b = sphere->transform().position();
     platform::core::Vec3 d = b - lastBall_;

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "game/match/Vocabulary.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
-#include "game/match/Vocabulary.h"
 #include "platform/core/Math.h"
 
 namespace match {

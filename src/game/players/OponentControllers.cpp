@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "platform/core/Engine.h"
+#include "game/players/PlayerLog.h"
+#include "game/players/Player_Script.h"
 #include "platform/anim/Animation.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/steering/Context.h"
-#include "game/players/Player_Script.h"
-#include "game/players/PlayerLog.h"
 
 namespace players {
 

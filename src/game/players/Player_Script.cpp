@@ -3,7 +3,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/core/Engine.h"
+#include "game/players/MatchAccess.h"
+#include "game/players/MatchStats.h"
+#include "game/players/OponentControllers.h"
+#include "game/players/PlayerLog.h"
 #include "platform/anim/Animation.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
@@ -12,10 +15,6 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Elements.h"
 #include "platform/ui/Gui.h"
-#include "game/players/MatchAccess.h"
-#include "game/players/OponentControllers.h"
-#include "game/players/MatchStats.h"
-#include "game/players/PlayerLog.h"
 
 namespace players {
 
@@ -315,8 +314,10 @@ void Player_Script::update() {
       if (isPlaying("heading_fullscale")) {
         float n = nt("heading_fullscale");
         if (capsule_) {
-          if (n > 0.1f && n < 0.55f) capsule_->setCenter(capsule_->center() + vec3::up * 1.5f * dt);
-          else if (n > 0.55f) capsule_->setCenter(capsule_->center() - vec3::up * 1.5f * dt);
+          if (n > 0.1f && n < 0.55f)
+            capsule_->setCenter(capsule_->center() + vec3::up * 1.5f * dt);
+          else if (n > 0.55f)
+            capsule_->setCenter(capsule_->center() - vec3::up * 1.5f * dt);
         }
       } else {
         endAirAction(Player_State::MOVE_AUTOMATIC);
@@ -327,8 +328,10 @@ void Player_Script::update() {
         float n = nt("strike_forward");
         if (capsule_) {
           Vec3 step(1.0f * dt, 0.0f, 1.5f * dt);
-          if (n > 0.0f && n < 0.5f) capsule_->setCenter(capsule_->center() + step);
-          else if (n > 0.5f) capsule_->setCenter(capsule_->center() - step);
+          if (n > 0.0f && n < 0.5f)
+            capsule_->setCenter(capsule_->center() + step);
+          else if (n > 0.5f)
+            capsule_->setCenter(capsule_->center() - step);
         }
       } else {
         endAirAction(Player_State::CONTROLLING);
@@ -363,10 +366,14 @@ void Player_Script::update() {
         float n = nt("spin2");
         Vec3 p = transform().position();
         Vec3 f = transform().forward(), r = transform().right();
-        if (n < 0.15f) p += f * 5.0f * dt;
-        else if (n > 0.15f && n < 0.3f) p += f * 1.5f * dt;
-        else if (n > 0.3f && n < 0.5f) p -= r * 5.5f * dt + f * 2.0f * dt;
-        else p -= r * 1.5f * dt;
+        if (n < 0.15f)
+          p += f * 5.0f * dt;
+        else if (n > 0.15f && n < 0.3f)
+          p += f * 1.5f * dt;
+        else if (n > 0.3f && n < 0.5f)
+          p -= r * 5.5f * dt + f * 2.0f * dt;
+        else
+          p -= r * 1.5f * dt;
         transform().setPosition(p);
       } else {
         playClip("starting_ball");
@@ -433,7 +440,8 @@ void Player_Script::update() {
     case Player_State::JUMP:
       if (isPlaying("stumble")) {
         float n = nt("stumble");
-        transform().setPosition(transform().position() + transform().forward() * (n < 0.3f ? 5.0f : 2.0f) * dt);
+        transform().setPosition(transform().position() +
+                                transform().forward() * (n < 0.3f ? 5.0f : 2.0f) * dt);
       } else {
         playClip("rest");
         temporallyUnselectable = false;
@@ -447,8 +455,10 @@ void Player_Script::update() {
         state = Player_State::CONTROLLING;
       } else {
         float n = nt("ne_sau");
-        if (n < 0.5f) transform().setPosition(transform().position() + transform().forward() * 1.0f * dt);
-        else if (n < 0.7f) transform().setPosition(transform().position() - transform().forward() * 0.5f * dt);
+        if (n < 0.5f)
+          transform().setPosition(transform().position() + transform().forward() * 1.0f * dt);
+        else if (n < 0.7f)
+          transform().setPosition(transform().position() - transform().forward() * 0.5f * dt);
       }
       break;
   }
@@ -462,7 +472,8 @@ void Player_Script::closingStep(float dt) {
   temporallyTurn = false;
   Vec3 p = transform().position();
   if (playerMap)
-    playerMap->transform().setLocalPosition(Vec3(p.z * xTransform, -52.0f - yTransform * (p.x + 37.5f), 0.0f));
+    playerMap->transform().setLocalPosition(
+        Vec3(p.z * xTransform, -52.0f - yTransform * (p.x + 37.5f), 0.0f));
   transform().setPosition(Vec3(p.x, 0.05f, p.z));
   if (holdsBall() || state == Player_State::CONTROLLING || state == Player_State::STOLE_BALL) {
     float fill = core::clamp(stamina / 64.0f, 0.0f, 1.0f);
@@ -522,7 +533,8 @@ void Player_Script::Case_Controlling() {
           turn(180.0f);
           access::release(s);
           if (capsule_) capsule_->setEnabled(false);
-          if (ballBody_) ballBody_->addForce(-transform().forward() * 1500.0f, platform::physics::ForceMode::Force);
+          if (ballBody_)
+            ballBody_->addForce(-transform().forward() * 1500.0f, platform::physics::ForceMode::Force);
         } else {
           timeToBeSelectable = clipLength("compas");
           temporallyUnselectable = true;
@@ -547,7 +559,8 @@ void Player_Script::Case_Controlling() {
         setClipSpeed("running", Control * 1.4f);
         speedForAnimation = speedForSprint * Control;
         if (ballBody_)
-          ballBody_->setVelocity(norm(actualVelocityPlayer) * static_cast<float>(random().range(5, 10)) * Speed);
+          ballBody_->setVelocity(norm(actualVelocityPlayer) * static_cast<float>(random().range(5, 10)) *
+                                 Speed);
         access::setOwner(s, nullptr);
         playerLog("uncontroll ball");
       }
@@ -782,9 +795,15 @@ void Player_Script::Case_Oponent_Attack() {
   timeToPass -= dt;
   if (timeToPass < 0.0f && NoOneInFront(oponents)) {
     switch (type) {
-      case TypePlayer::MIDDLER: timeToPass = random().range(0.1f, 5.0f); break;
-      case TypePlayer::ATTACKER: timeToPass = random().range(1.0f, 5.0f); break;
-      default: timeToPass = random().range(0.1f, 1.0f); break;
+      case TypePlayer::MIDDLER:
+        timeToPass = random().range(0.1f, 5.0f);
+        break;
+      case TypePlayer::ATTACKER:
+        timeToPass = random().range(1.0f, 5.0f);
+        break;
+      default:
+        timeToPass = random().range(0.1f, 1.0f);
+        break;
     }
     if (random().range(0, 2) == 0 && type != TypePlayer::ATTACKER && holdsBall()) {
       longPassSearch(side);
@@ -839,7 +858,8 @@ void Player_Script::stepMoveAutomatic(float dt) {
   }
   if (!ballObject_) return;
   Vec3 bp = ballObject_->transform().position();
-  Vec3 T = initialPosition + norm(bp + ballObject_->transform().forward() * 10.0f - pos) * maxDistanceFromPosition;
+  Vec3 T =
+      initialPosition + norm(bp + ballObject_->transform().forward() * 10.0f - pos) * maxDistanceFromPosition;
   float dBall = core::distance(bp, pos);
   Vec3 v(0.0f);
   if (dBall > 5.0f) {
@@ -906,7 +926,8 @@ void Player_Script::onCollisionStay(const platform::physics::Collision& c) {
       float r = random().range(2.0f, 6.0f);
       if (ballBody_) ballBody_->setVelocity(Vec3(f.x * 28.0f * k, k * r, f.z * 28.0f * k));
       noteShot();
-    } else if (!temporallyUnselectable && transform().inverseTransformPoint(other->transform().position()).y < 1.5f) {
+    } else if (!temporallyUnselectable &&
+               transform().inverseTransformPoint(other->transform().position()).y < 1.5f) {
       if (access::owner(s) != &gameObject()) {
         other->transform().setRotation(core::kIdentity);
         access::setOwner(s, &gameObject());
@@ -925,7 +946,8 @@ void Player_Script::onCollisionStay(const platform::physics::Collision& c) {
   if (!op) return;
   GameObject* own = access::owner(s);
   if (otherPlayerTeam && own == other && state == Player_State::STOLE_BALL && !temporallyUnselectable) {
-    Vec3 rel = glm::inverse(other->transform().rotation()) * (transform().position() - other->transform().position());
+    Vec3 rel = glm::inverse(other->transform().rotation()) *
+               (transform().position() - other->transform().position());
     if (rel.z >= 0.0f) {
       playClip("fight");
       timeToBeSelectable = clipLength("fight");
@@ -992,7 +1014,8 @@ void Player_Script::onGui(platform::ui::Gui& gui) {
   const bool onScreen = sp.z > 0.0f;
   if (bar) {
     if (onScreen)
-      gui.bar({sp.x - 30.0f, H - sp.y - 58.0f, static_cast<float>(barPosition), 10.0f}, 1.0f, {1, 0.8f, 0.1f, 1});
+      gui.bar({sp.x - 30.0f, H - sp.y - 58.0f, static_cast<float>(barPosition), 10.0f}, 1.0f,
+              {1, 0.8f, 0.1f, 1});
     // the power counts while the button is held, whether or not the bar is in view
     barPosition = static_cast<std::int32_t>(sphere->timeShootButtonPressed * 64.0f) % 63;
   }

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "game/match/Vocabulary.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
-#include "game/match/Vocabulary.h"
 
 namespace platform::anim {
 class Animation;

@@ -2,17 +2,17 @@
 
 #include "game/match/InGameState_Script.h"
 #include "game/match/Sphere.h"
-#include "platform/core/Engine.h"
-#include "platform/core/Scene.h"
-#include "platform/input/VirtualJoystick.h"
-#include "platform/steering/Context.h"
-#include "platform/ui/Elements.h"
 #include "game/players/GoalKeeperJump.h"
 #include "game/players/GoalKeeperJump_Down.h"
 #include "game/players/GoalKeeper_Script.h"
 #include "game/players/Goal_Script.h"
 #include "game/players/OponentControllers.h"
 #include "game/players/Player_Script.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/input/VirtualJoystick.h"
+#include "platform/steering/Context.h"
+#include "platform/ui/Elements.h"
 
 namespace players {
 

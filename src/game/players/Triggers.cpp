@@ -2,12 +2,6 @@
 #include <cmath>
 
 #include "game/match/NetMesh.h"
-#include "platform/core/Engine.h"
-#include "platform/anim/Animation.h"
-#include "platform/core/Engine.h"
-#include "platform/core/Scene.h"
-#include "platform/physics/Collider.h"
-#include "platform/ui/Elements.h"
 #include "game/players/Area_Script.h"
 #include "game/players/Banda_Script.h"
 #include "game/players/Banner.h"
@@ -16,6 +10,11 @@
 #include "game/players/Goal_Script.h"
 #include "game/players/MatchAccess.h"
 #include "game/players/Player_Script.h"
+#include "platform/anim/Animation.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/Collider.h"
+#include "platform/ui/Elements.h"
 #if __has_include("menus/UIMsg.h")
 #include "game/menus/UIMsg.h"
 #endif
@@ -69,7 +68,8 @@ void Goal_Script::onTriggerEnter(platform::physics::Collider& other) {
   if (st != InGameState::GOAL && st != InGameState::RESTING && !scored && ingame) {
     int r = ingame->penaltyTurns % 10;
     std::size_t mark = r == 0 ? 9u : static_cast<std::size_t>(r - 1);
-    if (mark < ingame->shoot_marks.size() && ingame->shoot_marks[mark]) ingame->shoot_marks[mark]->sprite = markScored;
+    if (mark < ingame->shoot_marks.size() && ingame->shoot_marks[mark])
+      ingame->shoot_marks[mark]->sprite = markScored;
     if (goalKeeper && goalKeeper->gameObject().compareTag("GoalKeeper_Oponent")) {
       ingame->score_player += 1;
       ingame->scoredbyPlayer = true;
@@ -242,7 +242,8 @@ void Corner_Script::ballOut(GameObject& o) {
     Transform* nearer = downPosition;
     if (upPosition && downPosition) {
       Vec3 du = upPosition->position() - b, dd = downPosition->position() - b;
-      if (du.x * du.x + du.y * du.y + du.z * du.z < dd.x * dd.x + dd.y * dd.y + dd.z * dd.z) nearer = upPosition;
+      if (du.x * du.x + du.y * du.y + du.z * du.z < dd.x * dd.x + dd.y * dd.y + dd.z * dd.z)
+        nearer = upPosition;
     } else if (!downPosition) {
       nearer = upPosition;
     }

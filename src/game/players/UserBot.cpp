@@ -4,12 +4,12 @@
 
 #include "game/match/InGameState_Script.h"
 #include "game/match/Sphere.h"
+#include "game/players/GoalKeeper_Script.h"
+#include "game/players/Player_Script.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/input/VirtualJoystick.h"
 #include "platform/physics/Rigidbody.h"
-#include "game/players/GoalKeeper_Script.h"
-#include "game/players/Player_Script.h"
 
 namespace players {
 
@@ -299,7 +299,8 @@ void UserBot::playOpen(float dt) {
       charging_ = true;
       // the power bar lifts the shot as well as speeding it: a short press keeps a near shot
       // under the bar, a longer one carries a far one
-      chargeLeft_ = core::clamp((D - 14.0f) * 0.012f, shotChargeMin, shotChargeMax) + random().range(-0.02f, 0.04f);
+      chargeLeft_ =
+          core::clamp((D - 14.0f) * 0.012f, shotChargeMin, shotChargeMax) + random().range(-0.02f, 0.04f);
       s.pressiPhoneShootButton = true;
       steer(toGoal, 1.0f);
       return;

@@ -24,7 +24,8 @@ class GoalKeeper_Script;
 // benchmarks and the demo mode.
 class UserBot : public platform::core::Behaviour {
  public:
-  // Shot charge while holding shoot, seconds (1 s fills the power bar; the bot picks it by distance within these).
+  // Shot charge while holding shoot, seconds (1 s fills the power bar; the bot picks it by distance within
+  // these).
   float shotChargeMin = 0.03f, shotChargeMax = 0.3f;
   // How far from the aim point of the CPU goal the bot tries a shot.
   float shootingRange = 27.0f;

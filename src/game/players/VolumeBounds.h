@@ -14,8 +14,8 @@ namespace players {
 struct VolumeBounds {
   platform::core::Vec3 lo{0.0f}, hi{0.0f};
   bool valid = false;
-  int thinAxis = 0;     // 0 = x, 2 = z: the axis across the line
-  float outward = 1.0f; // +1 when the volume lies on the positive side of the pitch
+  int thinAxis = 0;      // 0 = x, 2 = z: the axis across the line
+  float outward = 1.0f;  // +1 when the volume lies on the positive side of the pitch
 
   // From the object's box collider; invalid when it has none.
   static VolumeBounds of(const platform::core::GameObject& volume);

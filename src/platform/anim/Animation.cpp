@@ -13,8 +13,7 @@ const std::string& AnimationState::name() const {
   return clip ? clip->name : empty;
 }
 
-Animation::Animation(const ClipLibrary* library)
-    : library_(library ? library : &ClipLibrary::standard()) {
+Animation::Animation(const ClipLibrary* library) : library_(library ? library : &ClipLibrary::standard()) {
   // States are only made for clips of the library, so this keeps their addresses stable.
   states_.reserve(library_->clips().size());
   queued_.reserve(4);

@@ -15,9 +15,9 @@ namespace platform::anim {
 
 namespace {
 
-constexpr const char* kPartNames[kPartCount] = {
-    "Hips",      "Torso",     "Head",      "UpperArmL", "LowerArmL", "UpperArmR",
-    "LowerArmR", "UpperLegL", "LowerLegL", "UpperLegR", "LowerLegR"};
+constexpr const char* kPartNames[kPartCount] = {"Hips",      "Torso",     "Head",      "UpperArmL",
+                                                "LowerArmL", "UpperArmR", "LowerArmR", "UpperLegL",
+                                                "LowerLegL", "UpperLegR", "LowerLegR"};
 
 Pose mix(const Pose& a, const Pose& b, float t) {
   Pose out;

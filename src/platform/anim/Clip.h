@@ -20,9 +20,17 @@ using core::Vec3;
 // +z lifts a hanging limb's end to the right (raises the right arm sideways) and rolls
 // the upright body to the left; +y turns the part to the right.
 enum class Part : int {
-  Hips, Torso, Head,
-  UpperArmL, LowerArmL, UpperArmR, LowerArmR,
-  UpperLegL, LowerLegL, UpperLegR, LowerLegR,
+  Hips,
+  Torso,
+  Head,
+  UpperArmL,
+  LowerArmL,
+  UpperArmR,
+  LowerArmR,
+  UpperLegL,
+  LowerLegL,
+  UpperLegR,
+  LowerLegR,
   Count
 };
 inline constexpr int kPartCount = static_cast<int>(Part::Count);

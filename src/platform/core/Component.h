@@ -77,9 +77,16 @@ class Behaviour : public Component {
   // only those (the others are the empty ones above). Worked out from the class when it is
   // added to an object.
   enum Step : std::uint16_t {
-    kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4, kGui = 8,
-    kTriggerEnter = 16, kTriggerStay = 32, kTriggerExit = 64,
-    kCollisionEnter = 128, kCollisionStay = 256, kCollisionExit = 512,
+    kFixedUpdate = 1,
+    kUpdate = 2,
+    kLateUpdate = 4,
+    kGui = 8,
+    kTriggerEnter = 16,
+    kTriggerStay = 32,
+    kTriggerExit = 64,
+    kCollisionEnter = 128,
+    kCollisionStay = 256,
+    kCollisionExit = 512,
     kAllSteps = 1023
   };
   template <class T>
@@ -100,13 +107,13 @@ class Behaviour : public Component {
 namespace detail {
 // True when T's member `m` is still Behaviour's own; an override (even a private one that
 // cannot be named from here) or an overload counts as "not inherited", so it is called.
-#define ELEVEN_INHERITS_STEP(name, sig)                                        \
-  template <class T>                                                          \
-  constexpr bool inherits_##name() {                                          \
-    if constexpr (requires { &T::name; })                                     \
-      return std::is_same_v<decltype(&T::name), sig>;                         \
-    else                                                                      \
-      return false;                                                           \
+#define ELEVEN_INHERITS_STEP(name, sig)               \
+  template <class T>                                  \
+  constexpr bool inherits_##name() {                  \
+    if constexpr (requires { &T::name; })             \
+      return std::is_same_v<decltype(&T::name), sig>; \
+    else                                              \
+      return false;                                   \
   }
 ELEVEN_INHERITS_STEP(fixedUpdate, void (Behaviour::*)())
 ELEVEN_INHERITS_STEP(update, void (Behaviour::*)())

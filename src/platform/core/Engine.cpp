@@ -5,8 +5,12 @@ namespace platform::core {
 Engine::Engine() = default;
 Engine::~Engine() { scene_.reset(); }
 
-void Engine::registerScene(std::string name, SceneBuilder builder) { scenes_[std::move(name)] = std::move(builder); }
-void Engine::registerTemplate(std::string name, TemplateBuilder b) { templates_[std::move(name)] = std::move(b); }
+void Engine::registerScene(std::string name, SceneBuilder builder) {
+  scenes_[std::move(name)] = std::move(builder);
+}
+void Engine::registerTemplate(std::string name, TemplateBuilder b) {
+  templates_[std::move(name)] = std::move(b);
+}
 void Engine::addSystemFactory(SystemFactory f) { systemFactories_.push_back(std::move(f)); }
 bool Engine::hasScene(std::string_view n) const { return scenes_.find(n) != scenes_.end(); }
 bool Engine::hasTemplate(std::string_view n) const { return templates_.find(n) != templates_.end(); }

@@ -4,7 +4,8 @@
 
 namespace platform::core {
 
-GameObject::GameObject(Scene& scene, std::string name) : scene_(scene), name_(std::move(name)), transform_(*this) {}
+GameObject::GameObject(Scene& scene, std::string name)
+    : scene_(scene), name_(std::move(name)), transform_(*this) {}
 
 GameObject::~GameObject() {
   if (transform_.parent_) transform_.setParent(nullptr, false);

@@ -41,7 +41,8 @@ class GameObject {
   T& addComponent(Args&&... args) {
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *c;
-    if constexpr (std::is_base_of_v<Behaviour, T>) static_cast<Behaviour&>(ref).steps_ = Behaviour::stepsOf<T>();
+    if constexpr (std::is_base_of_v<Behaviour, T>)
+      static_cast<Behaviour&>(ref).steps_ = Behaviour::stepsOf<T>();
     attach(std::move(c));
     return ref;
   }
@@ -85,8 +86,7 @@ class GameObject {
   void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (activeInHierarchy() || includeInactive)
       for (T* p : getComponents<T>()) out.push_back(p);
-    for (Transform* ch : transform_.children())
-      ch->gameObject().collectInChildren<T>(out, includeInactive);
+    for (Transform* ch : transform_.children()) ch->gameObject().collectInChildren<T>(out, includeInactive);
   }
   void attach(std::unique_ptr<Component> c);
 

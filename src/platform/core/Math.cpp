@@ -129,7 +129,9 @@ Vec3 clampLength(const Vec3& v, float maxLength) {
 
 Vec3 scale(const Vec3& a, const Vec3& b) { return a * b; }
 
-Quat angleAxis(float degrees, const Vec3& axis) { return glm::angleAxis(degrees * kDeg2Rad, normalized(axis)); }
+Quat angleAxis(float degrees, const Vec3& axis) {
+  return glm::angleAxis(degrees * kDeg2Rad, normalized(axis));
+}
 
 Quat euler(float x, float y, float z) {
   return angleAxis(y, vec3::up) * angleAxis(x, vec3::right) * angleAxis(z, vec3::forward);
@@ -147,7 +149,7 @@ Vec3 eulerAngles(const Quat& qIn) {
   // Inverse of euler(): R = Ry * Rx * Rz.
   Quat q = glm::normalize(qIn);
   glm::mat3 m = glm::mat3_cast(q);  // m[col][row]
-  float sx = -m[2][1];               // row 1, col 2
+  float sx = -m[2][1];              // row 1, col 2
   sx = clamp(sx, -1.0f, 1.0f);
   float x = std::asin(sx);
   float y, z;

@@ -151,7 +151,8 @@ Material& Scene::material(std::string_view name) {
 }
 
 void Scene::everyFrame(Task task, GameObject* owner) {
-  frameTasks_.push_back({std::move(task), owner, owner ? std::weak_ptr<int>(owner->life_) : std::weak_ptr<int>()});
+  frameTasks_.push_back(
+      {std::move(task), owner, owner ? std::weak_ptr<int>(owner->life_) : std::weak_ptr<int>()});
 }
 
 void Scene::after(float seconds, std::function<void()> fn, GameObject* owner) {
@@ -160,7 +161,8 @@ void Scene::after(float seconds, std::function<void()> fn, GameObject* owner) {
 }
 
 void Scene::atEndOfFrame(std::function<void()> fn, GameObject* owner) {
-  endTasks_.push_back({std::move(fn), owner ? std::weak_ptr<int>(owner->life_) : std::weak_ptr<int>(), owner != nullptr});
+  endTasks_.push_back(
+      {std::move(fn), owner ? std::weak_ptr<int>(owner->life_) : std::weak_ptr<int>(), owner != nullptr});
 }
 
 void Scene::cancelTasks(GameObject& owner) {

@@ -31,11 +31,16 @@ class Scene {
   class Profiler {
    public:
     enum class Phase : std::uint8_t {
-      FixedUpdate, Update, LateUpdate,  // a behaviour's step
-      Callback,                          // a behaviour's trigger or contact callback
-      Overlay,                           // a behaviour's onGui
-      SystemFixed, SystemFrame,          // a system's fixedStep or frameStep
-      Tasks, EndOfFrame, Destroy,        // the scene's deferred work
+      FixedUpdate,
+      Update,
+      LateUpdate,  // a behaviour's step
+      Callback,    // a behaviour's trigger or contact callback
+      Overlay,     // a behaviour's onGui
+      SystemFixed,
+      SystemFrame,  // a system's fixedStep or frameStep
+      Tasks,
+      EndOfFrame,
+      Destroy,  // the scene's deferred work
     };
     virtual ~Profiler() = default;
     // `type` is the class of the behaviour or system; null for the scene's own work.

@@ -7,9 +7,10 @@ namespace platform::input {
 namespace {
 
 constexpr const char* kKeyNames[kKeyCount] = {
-    "Space", "RightShift", "LeftShift", "LeftControl", "RightControl", "LeftArrow", "RightArrow",
-    "UpArrow", "DownArrow", "W", "A", "S", "D", "Escape", "Return", "Backspace", "Tab", "F1",
-    "F11", "P"};
+    "Space",     "RightShift", "LeftShift", "LeftControl", "RightControl",
+    "LeftArrow", "RightArrow", "UpArrow",   "DownArrow",   "W",
+    "A",         "S",          "D",         "Escape",      "Return",
+    "Backspace", "Tab",        "F1",        "F11",         "P"};
 
 float stickValue(float v) {
   if (!std::isfinite(v)) return 0.0f;
@@ -46,8 +47,10 @@ void Input::beginFrame(const DeviceFrame& frame, float dt) {
   prev_ = held_;
   held_ = frame.keys;
   auto held = [&](Key k) { return held_[static_cast<int>(k)]; };
-  float kh = (held(Key::RightArrow) || held(Key::D) ? 1.0f : 0.0f) - (held(Key::LeftArrow) || held(Key::A) ? 1.0f : 0.0f);
-  float kv = (held(Key::UpArrow) || held(Key::W) ? 1.0f : 0.0f) - (held(Key::DownArrow) || held(Key::S) ? 1.0f : 0.0f);
+  float kh = (held(Key::RightArrow) || held(Key::D) ? 1.0f : 0.0f) -
+             (held(Key::LeftArrow) || held(Key::A) ? 1.0f : 0.0f);
+  float kv = (held(Key::UpArrow) || held(Key::W) ? 1.0f : 0.0f) -
+             (held(Key::DownArrow) || held(Key::S) ? 1.0f : 0.0f);
   float step = kKeyRamp * std::max(dt, 0.0f);
   smoothH_ = smoothKeys(smoothH_, kh, step);
   smoothV_ = smoothKeys(smoothV_, kv, step);

@@ -11,9 +11,26 @@ namespace platform::input {
 using core::Vec2;
 
 enum class Key : int {
-  Space, RightShift, LeftShift, LeftControl, RightControl,
-  LeftArrow, RightArrow, UpArrow, DownArrow, W, A, S, D,
-  Escape, Return, Backspace, Tab, F1, F11, P,
+  Space,
+  RightShift,
+  LeftShift,
+  LeftControl,
+  RightControl,
+  LeftArrow,
+  RightArrow,
+  UpArrow,
+  DownArrow,
+  W,
+  A,
+  S,
+  D,
+  Escape,
+  Return,
+  Backspace,
+  Tab,
+  F1,
+  F11,
+  P,
   Count
 };
 
@@ -72,7 +89,7 @@ class Input {
   int touchCount() const { return static_cast<int>(touches_.size()); }
   const Touch* touch(int fingerId) const;  // null when that finger is not reported this frame
 
-  static constexpr float kKeyRamp = 3.0f;        // axis units per second
+  static constexpr float kKeyRamp = 3.0f;  // axis units per second
   static constexpr float kStickDeadZone = 0.19f;
 
  private:

@@ -38,7 +38,8 @@ ScriptedInput& ScriptedInput::fingerUp(int frame, int id) {
 ScriptedInput& ScriptedInput::drag(int frame, int id, Vec2 from, Vec2 to, int frames) {
   frames = std::max(frames, 1);
   fingerDown(frame, id, from);
-  for (int i = 1; i <= frames; ++i) fingerMove(frame + i, id, from + (to - from) * (float(i) / float(frames)));
+  for (int i = 1; i <= frames; ++i)
+    fingerMove(frame + i, id, from + (to - from) * (float(i) / float(frames)));
   return fingerUp(frame + frames + 1, id);
 }
 
@@ -47,8 +48,12 @@ int ScriptedInput::length() const { return events_.empty() ? 0 : events_.back().
 void ScriptedInput::apply(DeviceFrame& f, const Event& e) {
   auto finger = std::find_if(f.fingers.begin(), f.fingers.end(), [&](const auto& x) { return x.id == e.id; });
   switch (e.kind) {
-    case Kind::KeyDown: f.setKey(e.key, true); break;
-    case Kind::KeyUp: f.setKey(e.key, false); break;
+    case Kind::KeyDown:
+      f.setKey(e.key, true);
+      break;
+    case Kind::KeyUp:
+      f.setKey(e.key, false);
+      break;
     case Kind::Stick:
       f.stickX = e.value.x;
       f.stickY = e.value.y;
@@ -96,7 +101,8 @@ DeviceFrame ScriptedInput::next() {
     dirty_ = false;
   } else {
     dropLifted(live_);
-    while (nextEvent_ < events_.size() && events_[nextEvent_].frame <= cursor_) apply(live_, events_[nextEvent_++]);
+    while (nextEvent_ < events_.size() && events_[nextEvent_].frame <= cursor_)
+      apply(live_, events_[nextEvent_++]);
   }
   ++cursor_;
   return live_;
@@ -115,7 +121,8 @@ ScriptedInput ScriptedInput::parse(std::string_view text) {
     if (!(ls >> tok)) fail(std::string("missing ") + what);
     float v = 0;
     auto [p, ec] = std::from_chars(tok.data(), tok.data() + tok.size(), v);
-    if (ec != std::errc() || p != tok.data() + tok.size() || !std::isfinite(v)) fail(std::string("bad ") + what + " \"" + tok + "\"");
+    if (ec != std::errc() || p != tok.data() + tok.size() || !std::isfinite(v))
+      fail(std::string("bad ") + what + " \"" + tok + "\"");
     return v;
   };
   auto integer = [&](std::istringstream& ls, const char* what) {
@@ -123,7 +130,8 @@ ScriptedInput ScriptedInput::parse(std::string_view text) {
     if (!(ls >> tok)) fail(std::string("missing ") + what);
     int v = 0;
     auto [p, ec] = std::from_chars(tok.data(), tok.data() + tok.size(), v);
-    if (ec != std::errc() || p != tok.data() + tok.size() || v < 0) fail(std::string("bad ") + what + " \"" + tok + "\"");
+    if (ec != std::errc() || p != tok.data() + tok.size() || v < 0)
+      fail(std::string("bad ") + what + " \"" + tok + "\"");
     return v;
   };
   auto key = [&](std::istringstream& ls) {

@@ -6,29 +6,74 @@ namespace platform::input {
 
 bool SdlDevice::keyFromScancode(SDL_Scancode sc, Key& out) {
   switch (sc) {
-    case SDL_SCANCODE_SPACE: out = Key::Space; return true;
-    case SDL_SCANCODE_RSHIFT: out = Key::RightShift; return true;
-    case SDL_SCANCODE_LSHIFT: out = Key::LeftShift; return true;
-    case SDL_SCANCODE_LCTRL: out = Key::LeftControl; return true;
-    case SDL_SCANCODE_RCTRL: out = Key::RightControl; return true;
-    case SDL_SCANCODE_LEFT: out = Key::LeftArrow; return true;
-    case SDL_SCANCODE_RIGHT: out = Key::RightArrow; return true;
-    case SDL_SCANCODE_UP: out = Key::UpArrow; return true;
-    case SDL_SCANCODE_DOWN: out = Key::DownArrow; return true;
-    case SDL_SCANCODE_W: out = Key::W; return true;
-    case SDL_SCANCODE_A: out = Key::A; return true;
-    case SDL_SCANCODE_S: out = Key::S; return true;
-    case SDL_SCANCODE_D: out = Key::D; return true;
-    case SDL_SCANCODE_ESCAPE: out = Key::Escape; return true;
-    case SDL_SCANCODE_AC_BACK: out = Key::Escape; return true;  // Android back button
-    case SDL_SCANCODE_RETURN: out = Key::Return; return true;
-    case SDL_SCANCODE_KP_ENTER: out = Key::Return; return true;
-    case SDL_SCANCODE_BACKSPACE: out = Key::Backspace; return true;
-    case SDL_SCANCODE_TAB: out = Key::Tab; return true;
-    case SDL_SCANCODE_F1: out = Key::F1; return true;
-    case SDL_SCANCODE_F11: out = Key::F11; return true;
-    case SDL_SCANCODE_P: out = Key::P; return true;
-    default: return false;
+    case SDL_SCANCODE_SPACE:
+      out = Key::Space;
+      return true;
+    case SDL_SCANCODE_RSHIFT:
+      out = Key::RightShift;
+      return true;
+    case SDL_SCANCODE_LSHIFT:
+      out = Key::LeftShift;
+      return true;
+    case SDL_SCANCODE_LCTRL:
+      out = Key::LeftControl;
+      return true;
+    case SDL_SCANCODE_RCTRL:
+      out = Key::RightControl;
+      return true;
+    case SDL_SCANCODE_LEFT:
+      out = Key::LeftArrow;
+      return true;
+    case SDL_SCANCODE_RIGHT:
+      out = Key::RightArrow;
+      return true;
+    case SDL_SCANCODE_UP:
+      out = Key::UpArrow;
+      return true;
+    case SDL_SCANCODE_DOWN:
+      out = Key::DownArrow;
+      return true;
+    case SDL_SCANCODE_W:
+      out = Key::W;
+      return true;
+    case SDL_SCANCODE_A:
+      out = Key::A;
+      return true;
+    case SDL_SCANCODE_S:
+      out = Key::S;
+      return true;
+    case SDL_SCANCODE_D:
+      out = Key::D;
+      return true;
+    case SDL_SCANCODE_ESCAPE:
+      out = Key::Escape;
+      return true;
+    case SDL_SCANCODE_AC_BACK:
+      out = Key::Escape;
+      return true;  // Android back button
+    case SDL_SCANCODE_RETURN:
+      out = Key::Return;
+      return true;
+    case SDL_SCANCODE_KP_ENTER:
+      out = Key::Return;
+      return true;
+    case SDL_SCANCODE_BACKSPACE:
+      out = Key::Backspace;
+      return true;
+    case SDL_SCANCODE_TAB:
+      out = Key::Tab;
+      return true;
+    case SDL_SCANCODE_F1:
+      out = Key::F1;
+      return true;
+    case SDL_SCANCODE_F11:
+      out = Key::F11;
+      return true;
+    case SDL_SCANCODE_P:
+      out = Key::P;
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -57,7 +102,8 @@ SdlDevice::Finger* SdlDevice::find(bool mouse, SDL_FingerID id) {
 
 int SdlDevice::freeId() const {
   for (int id = 0;; ++id)
-    if (std::none_of(fingers_.begin(), fingers_.end(), [&](const Finger& f) { return f.id == id; })) return id;
+    if (std::none_of(fingers_.begin(), fingers_.end(), [&](const Finger& f) { return f.id == id; }))
+      return id;
 }
 
 void SdlDevice::fingerDown(bool mouse, SDL_FingerID id, Vec2 p) {
@@ -116,16 +162,21 @@ bool SdlDevice::handle(const SDL_Event& e) {
     case SDL_FINGERUP: {
       if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) return true;  // already seen as the mouse
       Vec2 p = fromNormalised(e.tfinger.x, e.tfinger.y);
-      if (e.type == SDL_FINGERDOWN) fingerDown(false, e.tfinger.fingerId, p);
-      else if (e.type == SDL_FINGERMOTION) fingerMove(false, e.tfinger.fingerId, p);
-      else fingerUp(false, e.tfinger.fingerId, p);
+      if (e.type == SDL_FINGERDOWN)
+        fingerDown(false, e.tfinger.fingerId, p);
+      else if (e.type == SDL_FINGERMOTION)
+        fingerMove(false, e.tfinger.fingerId, p);
+      else
+        fingerUp(false, e.tfinger.fingerId, p);
       return true;
     }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return true;
-      if (e.type == SDL_MOUSEBUTTONDOWN) fingerDown(true, 0, fromWindow(e.button.x, e.button.y));
-      else fingerUp(true, 0, fromWindow(e.button.x, e.button.y));
+      if (e.type == SDL_MOUSEBUTTONDOWN)
+        fingerDown(true, 0, fromWindow(e.button.x, e.button.y));
+      else
+        fingerUp(true, 0, fromWindow(e.button.x, e.button.y));
       return true;
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) return true;

@@ -22,8 +22,10 @@ void initEnetOnce() {
 
 bool finite(const Value& v) {
   switch (v.index()) {
-    case 2: return std::isfinite(std::get<2>(v));
-    case 3: return std::isfinite(std::get<3>(v));
+    case 2:
+      return std::isfinite(std::get<2>(v));
+    case 3:
+      return std::isfinite(std::get<3>(v));
     case 5: {
       const auto& x = std::get<5>(v);
       return std::isfinite(x.x) && std::isfinite(x.y) && std::isfinite(x.z);
@@ -32,13 +34,12 @@ bool finite(const Value& v) {
       const auto& q = std::get<6>(v);
       return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
     }
-    default: return true;
+    default:
+      return true;
   }
 }
 
-bool allFinite(std::span<const Value> values) {
-  return std::all_of(values.begin(), values.end(), finite);
-}
+bool allFinite(std::span<const Value> values) { return std::all_of(values.begin(), values.end(), finite); }
 
 bool finiteVec(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 bool finiteQuat(const glm::quat& q) {
@@ -64,27 +65,48 @@ Event makeEvent(EventType type, std::int32_t actor = 0, std::string text = {}) {
 
 const char* toString(EventType type) {
   switch (type) {
-    case EventType::ConnectedToServer: return "ConnectedToServer";
-    case EventType::ConnectFailed: return "ConnectFailed";
-    case EventType::Disconnected: return "Disconnected";
-    case EventType::JoinedLobby: return "JoinedLobby";
-    case EventType::LeftLobby: return "LeftLobby";
-    case EventType::RoomListUpdated: return "RoomListUpdated";
-    case EventType::CreatedRoom: return "CreatedRoom";
-    case EventType::CreateRoomFailed: return "CreateRoomFailed";
-    case EventType::JoinRoomFailed: return "JoinRoomFailed";
-    case EventType::JoinRandomFailed: return "JoinRandomFailed";
-    case EventType::JoinedRoom: return "JoinedRoom";
-    case EventType::LeftRoom: return "LeftRoom";
-    case EventType::UserEntered: return "UserEntered";
-    case EventType::UserLeft: return "UserLeft";
-    case EventType::MasterSwitched: return "MasterSwitched";
-    case EventType::SceneLoadRequested: return "SceneLoadRequested";
-    case EventType::ObjectInstantiated: return "ObjectInstantiated";
-    case EventType::RpcReceived: return "RpcReceived";
-    case EventType::StreamRecord: return "StreamRecord";
-    case EventType::ObjectIdChanged: return "ObjectIdChanged";
-    case EventType::OperationFailed: return "OperationFailed";
+    case EventType::ConnectedToServer:
+      return "ConnectedToServer";
+    case EventType::ConnectFailed:
+      return "ConnectFailed";
+    case EventType::Disconnected:
+      return "Disconnected";
+    case EventType::JoinedLobby:
+      return "JoinedLobby";
+    case EventType::LeftLobby:
+      return "LeftLobby";
+    case EventType::RoomListUpdated:
+      return "RoomListUpdated";
+    case EventType::CreatedRoom:
+      return "CreatedRoom";
+    case EventType::CreateRoomFailed:
+      return "CreateRoomFailed";
+    case EventType::JoinRoomFailed:
+      return "JoinRoomFailed";
+    case EventType::JoinRandomFailed:
+      return "JoinRandomFailed";
+    case EventType::JoinedRoom:
+      return "JoinedRoom";
+    case EventType::LeftRoom:
+      return "LeftRoom";
+    case EventType::UserEntered:
+      return "UserEntered";
+    case EventType::UserLeft:
+      return "UserLeft";
+    case EventType::MasterSwitched:
+      return "MasterSwitched";
+    case EventType::SceneLoadRequested:
+      return "SceneLoadRequested";
+    case EventType::ObjectInstantiated:
+      return "ObjectInstantiated";
+    case EventType::RpcReceived:
+      return "RpcReceived";
+    case EventType::StreamRecord:
+      return "StreamRecord";
+    case EventType::ObjectIdChanged:
+      return "ObjectIdChanged";
+    case EventType::OperationFailed:
+      return "OperationFailed";
   }
   return "unknown";
 }
@@ -238,7 +260,8 @@ void RoomClient::service() {
         // No loss-avoidance throttle: it drops periodic records whenever jitter looks like
         // congestion.
         enet_peer_throttle_configure(event.peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, 0, 0);
-        enet_peer_ping_interval(event.peer, std::min<enet_uint32>(2000, static_cast<enet_uint32>(settings_.peerTimeoutMs / 4)));
+        enet_peer_ping_interval(
+            event.peer, std::min<enet_uint32>(2000, static_cast<enet_uint32>(settings_.peerTimeoutMs / 4)));
         out_.clear();
         Writer w(out_);
         Hello hello;
@@ -261,7 +284,8 @@ void RoomClient::service() {
         if (state_ == ClientState::Connecting || state_ == ClientState::Connected) handleDisconnect(reason);
         break;
       }
-      case ENET_EVENT_TYPE_NONE: break;
+      case ENET_EVENT_TYPE_NONE:
+        break;
     }
     if (!peer_ && state_ != ClientState::Connecting) break;
   }
@@ -298,8 +322,7 @@ bool RoomClient::poll(Event& out) {
 void RoomClient::handleMessage(std::span<const std::uint8_t> bytes) {
   ServerMessage& m = incoming_;
   if (!decodeServerMessage(bytes, m)) {
-    spdlog::warn("room client: malformed message from the server ({} bytes), disconnecting",
-                 bytes.size());
+    spdlog::warn("room client: malformed message from the server ({} bytes), disconnecting", bytes.size());
     if (peer_) enet_peer_disconnect(peer_, static_cast<enet_uint32>(DisconnectReason::ProtocolError));
     peer_ = nullptr;
     handleDisconnect(DisconnectReason::ProtocolError);
@@ -384,10 +407,20 @@ void RoomClient::handleMessage(std::span<const std::uint8_t> bytes) {
       e.failedOp = m.failed.op;
       e.error = m.failed.code;
       switch (m.failed.op) {
-        case MsgType::CreateRoom: e.type = EventType::CreateRoomFailed; roomRequestPending_ = false; break;
-        case MsgType::JoinRoom: e.type = EventType::JoinRoomFailed; roomRequestPending_ = false; break;
-        case MsgType::JoinRandom: e.type = EventType::JoinRandomFailed; roomRequestPending_ = false; break;
-        default: break;
+        case MsgType::CreateRoom:
+          e.type = EventType::CreateRoomFailed;
+          roomRequestPending_ = false;
+          break;
+        case MsgType::JoinRoom:
+          e.type = EventType::JoinRoomFailed;
+          roomRequestPending_ = false;
+          break;
+        case MsgType::JoinRandom:
+          e.type = EventType::JoinRandomFailed;
+          roomRequestPending_ = false;
+          break;
+        default:
+          break;
       }
       push(std::move(e));
       return;
@@ -480,7 +513,8 @@ void RoomClient::handleMessage(std::span<const std::uint8_t> bytes) {
       return;
     }
 
-    default: return;
+    default:
+      return;
   }
 }
 

@@ -34,21 +34,21 @@ struct ClientSettings {
 };
 
 enum class ClientState {
-  Initial,      // never connected
+  Initial,  // never connected
   Connecting,
   Connected,
   Disconnected,
 };
 
 enum class EventType {
-  ConnectedToServer,   // the connection to the service is ready (before any lobby join)
-  ConnectFailed,       // the connect attempt failed; `reason` and `text` say why
-  Disconnected,        // an established connection ended; `reason` says why
+  ConnectedToServer,  // the connection to the service is ready (before any lobby join)
+  ConnectFailed,      // the connect attempt failed; `reason` and `text` say why
+  Disconnected,       // an established connection ended; `reason` says why
   JoinedLobby,
   LeftLobby,
-  RoomListUpdated,     // roomList() holds the new list
-  CreatedRoom,         // followed by JoinedRoom
-  CreateRoomFailed,    // `error` says why (NameTaken, ...)
+  RoomListUpdated,   // roomList() holds the new list
+  CreatedRoom,       // followed by JoinedRoom
+  CreateRoomFailed,  // `error` says why (NameTaken, ...)
   JoinRoomFailed,
   JoinRandomFailed,
   JoinedRoom,
@@ -170,8 +170,7 @@ class RoomClient {
 
   // ---- remote calls: reliable and in sending order per sender. With All the call is also
   // queued for this client at once (ahead of anything received later).
-  bool rpc(std::int32_t objectId, RpcTarget target, std::string_view name,
-           std::span<const Value> args = {});
+  bool rpc(std::int32_t objectId, RpcTarget target, std::string_view name, std::span<const Value> args = {});
   bool rpc(std::int32_t objectId, RpcTarget target, std::string_view name,
            std::initializer_list<Value> args) {
     return rpc(objectId, target, name, std::span<const Value>(args.begin(), args.size()));

@@ -13,15 +13,15 @@ namespace platform::os {
 void log(std::string_view line);
 
 class Log {
-public:
-    // The captured lines, oldest first (the capture keeps the latest kCaptureLimit).
-    static std::vector<std::string> lines();
-    static bool contains(std::string_view fragment);
-    static void clear();
-    // Echo to stderr on or off (on by default; tests may silence it).
-    static void setEcho(bool on);
+ public:
+  // The captured lines, oldest first (the capture keeps the latest kCaptureLimit).
+  static std::vector<std::string> lines();
+  static bool contains(std::string_view fragment);
+  static void clear();
+  // Echo to stderr on or off (on by default; tests may silence it).
+  static void setEcho(bool on);
 
-    static constexpr std::size_t kCaptureLimit = 10000;
+  static constexpr std::size_t kCaptureLimit = 10000;
 };
 
-} // namespace platform::os
+}  // namespace platform::os

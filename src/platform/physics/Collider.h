@@ -34,11 +34,26 @@ struct PhysicMaterial {
 class Collider : public core::Component {
  public:
   bool isTrigger() const { return trigger_; }
-  void setTrigger(bool t) { if (t != trigger_) { trigger_ = t; markDirty(); } }
+  void setTrigger(bool t) {
+    if (t != trigger_) {
+      trigger_ = t;
+      markDirty();
+    }
+  }
   const Vec3& center() const { return center_; }
-  void setCenter(const Vec3& c) { if (c != center_) { center_ = c; markDirty(); } }
+  void setCenter(const Vec3& c) {
+    if (c != center_) {
+      center_ = c;
+      markDirty();
+    }
+  }
   bool enabled() const { return enabled_; }
-  void setEnabled(bool e) { if (e != enabled_) { enabled_ = e; markDirty(); } }
+  void setEnabled(bool e) {
+    if (e != enabled_) {
+      enabled_ = e;
+      markDirty();
+    }
+  }
   const PhysicMaterial& material() const { return material_; }
   void setMaterial(const PhysicMaterial& m) {
     if (m.friction == material_.friction && m.bounciness == material_.bounciness &&
@@ -75,7 +90,12 @@ class Collider : public core::Component {
 class SphereCollider : public Collider {
  public:
   float radius() const { return radius_; }
-  void setRadius(float r) { if (r != radius_) { radius_ = r; markDirty(); } }
+  void setRadius(float r) {
+    if (r != radius_) {
+      radius_ = r;
+      markDirty();
+    }
+  }
 
  private:
   float radius_ = 0.5f;
@@ -85,11 +105,26 @@ class SphereCollider : public Collider {
 class CapsuleCollider : public Collider {
  public:
   float radius() const { return radius_; }
-  void setRadius(float r) { if (r != radius_) { radius_ = r; markDirty(); } }
+  void setRadius(float r) {
+    if (r != radius_) {
+      radius_ = r;
+      markDirty();
+    }
+  }
   float height() const { return height_; }
-  void setHeight(float h) { if (h != height_) { height_ = h; markDirty(); } }
+  void setHeight(float h) {
+    if (h != height_) {
+      height_ = h;
+      markDirty();
+    }
+  }
   int direction() const { return direction_; }
-  void setDirection(int axis) { if (axis != direction_) { direction_ = axis; markDirty(); } }
+  void setDirection(int axis) {
+    if (axis != direction_) {
+      direction_ = axis;
+      markDirty();
+    }
+  }
 
  private:
   float radius_ = 0.5f;
@@ -100,7 +135,12 @@ class CapsuleCollider : public Collider {
 class BoxCollider : public Collider {
  public:
   const Vec3& size() const { return size_; }
-  void setSize(const Vec3& s) { if (s != size_) { size_ = s; markDirty(); } }
+  void setSize(const Vec3& s) {
+    if (s != size_) {
+      size_ = s;
+      markDirty();
+    }
+  }
 
  private:
   Vec3 size_{1.0f};

@@ -147,7 +147,8 @@ float sqDistSegmentSegment(const Vec3& p0, const Vec3& p1, const Vec3& q0, const
 bool overlaps(const PlacedShape& x, const PlacedShape& y) {
   const PlacedShape* a = &x;
   const PlacedShape* b = &y;
-  if (!a->desc || !b->desc || a->desc->kind == ShapeDesc::None || b->desc->kind == ShapeDesc::None) return false;
+  if (!a->desc || !b->desc || a->desc->kind == ShapeDesc::None || b->desc->kind == ShapeDesc::None)
+    return false;
   if (a->desc->kind > b->desc->kind) std::swap(a, b);  // Sphere < Capsule < Box
   const ShapeDesc& da = *a->desc;
   const ShapeDesc& db = *b->desc;

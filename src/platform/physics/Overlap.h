@@ -7,10 +7,10 @@ namespace platform::physics {
 
 struct ShapeDesc {
   enum Kind : unsigned char { None, Sphere, Capsule, Box } kind = None;
-  float radius = 0.0f;          // sphere, capsule
-  float halfSegment = 0.0f;     // capsule: half the distance between the cap centres
-  int axis = 1;                 // capsule axis in the shape frame
-  core::Vec3 halfExtents{0.0f}; // box
+  float radius = 0.0f;           // sphere, capsule
+  float halfSegment = 0.0f;      // capsule: half the distance between the cap centres
+  int axis = 1;                  // capsule axis in the shape frame
+  core::Vec3 halfExtents{0.0f};  // box
 };
 
 // A shape placed in the world: centre and orientation of the shape frame.

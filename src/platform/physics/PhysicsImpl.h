@@ -36,18 +36,18 @@ struct BodyImpl {
   bool paramsDirty = true;      // gravity, drag, frozen rotation changed
   Vec3 velocity{0.0f};          // used while there is no simulated Bullet body
   Vec3 angularVelocity{0.0f};
-  Vec3 force{0.0f};             // Force/Acceleration mode, spread over the next step
+  Vec3 force{0.0f};  // Force/Acceleration mode, spread over the next step
   Vec3 torque{0.0f};
-  Vec3 stepVelocity{0.0f};      // velocity before the last step (impact speed of its contacts)
+  Vec3 stepVelocity{0.0f};  // velocity before the last step (impact speed of its contacts)
 };
 
 // Broadphase groups. Which of them meet is decided once in the world (see kMeets).
 enum Group : int {
-  kStatic = 1,        // solid collider without a body
-  kStaticTrigger = 2, // trigger without a body
-  kKinematic = 4,     // solid collider of a kinematic body (or following a parent's body)
-  kBodyTrigger = 8,   // trigger moving with a body
-  kDynamic = 16,      // solid collider of a simulated body
+  kStatic = 1,         // solid collider without a body
+  kStaticTrigger = 2,  // trigger without a body
+  kKinematic = 4,      // solid collider of a kinematic body (or following a parent's body)
+  kBodyTrigger = 8,    // trigger moving with a body
+  kDynamic = 16,       // solid collider of a simulated body
 };
 
 // One collider as the world sees it. Lives as long as the Collider component is registered.
@@ -58,14 +58,14 @@ struct ColRec {
   std::uint32_t id = 0;
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btCollisionObject> object;  // standalone object (static, trigger, follower)
-  bool inWorld = false;     // built into the current Bullet state (standalone or body child)
+  bool inWorld = false;  // built into the current Bullet state (standalone or body child)
   bool builtTrigger = false;
-  bool sleepingStatic = false;       // a static object: its bounds are updated only when moved
-  ShapeDesc desc;                    // the built shape, for exact trigger tests
-  Vec3 offset{0.0f};                 // scaled centre in the object's frame
-  const void* filterOwner = nullptr; // objects with the same owner never meet (a body and its parts)
-  core::Ref<Rigidbody> attached;     // the body it moves with, as built
-  PlacedShape placed;                // where it was in the step numbered placedStep
+  bool sleepingStatic = false;        // a static object: its bounds are updated only when moved
+  ShapeDesc desc;                     // the built shape, for exact trigger tests
+  Vec3 offset{0.0f};                  // scaled centre in the object's frame
+  const void* filterOwner = nullptr;  // objects with the same owner never meet (a body and its parts)
+  core::Ref<Rigidbody> attached;      // the body it moves with, as built
+  PlacedShape placed;                 // where it was in the step numbered placedStep
   std::uint64_t placedStep = 0;
 };
 
@@ -89,7 +89,7 @@ struct ObjRec {
   core::Quat lastRot{1, 0, 0, 0};
   Vec3 lastScale{1.0f};
   core::Transform* lastParent = nullptr;  // a new parent may mean a new body to follow
-  std::size_t index = 0;  // position in WorldImpl::objects
+  std::size_t index = 0;                  // position in WorldImpl::objects
 };
 
 }  // namespace platform::physics
@@ -181,7 +181,9 @@ struct WorldImpl {
   std::vector<Report> destroyReports;
   float fixedDt = 0.02f;
   std::uint64_t stepCount = 0;
-  std::uint64_t seenFreeRounds = ~std::uint64_t{0};  // the scene's free count at the last look  // numbers the steps from 1 (trigger shapes are placed once a step)
+  std::uint64_t seenFreeRounds =
+      ~std::uint64_t{0};  // the scene's free count at the last look  // numbers the steps from 1 (trigger
+                          // shapes are placed once a step)
 };
 
 }  // namespace platform::physics

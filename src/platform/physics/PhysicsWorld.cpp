@@ -24,10 +24,14 @@ constexpr int kAllGroups = kStatic | kStaticTrigger | kKinematic | kBodyTrigger 
 // solids (nothing would respond) but meet triggers, other kinematic bodies and dynamic ones.
 constexpr int maskFor(int group) {
   switch (group) {
-    case kStatic: return kBodyTrigger | kDynamic;
-    case kStaticTrigger: return kKinematic | kBodyTrigger | kDynamic;
-    case kKinematic: return kStaticTrigger | kKinematic | kBodyTrigger | kDynamic;
-    default: return kAllGroups;
+    case kStatic:
+      return kBodyTrigger | kDynamic;
+    case kStaticTrigger:
+      return kKinematic | kBodyTrigger | kDynamic;
+    case kKinematic:
+      return kStaticTrigger | kKinematic | kBodyTrigger | kDynamic;
+    default:
+      return kAllGroups;
   }
 }
 
@@ -60,7 +64,8 @@ ColRec* colOf(const btCollisionObject* o, int childIndex) {
 float maxAbs(const Vec3& v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
 
 // Shape of a collider with the object's scale applied; `offset` receives the scaled centre.
-std::unique_ptr<btCollisionShape> makeShape(const Collider& c, const Vec3& scale, Vec3& offset, ShapeDesc& desc) {
+std::unique_ptr<btCollisionShape> makeShape(const Collider& c, const Vec3& scale, Vec3& offset,
+                                            ShapeDesc& desc) {
   Vec3 s{std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)};
   offset = c.center() * scale;
   constexpr float kMin = 1e-4f;
@@ -124,7 +129,6 @@ Rigidbody* bodyOnAncestor(core::GameObject& go) {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
-
 
 bool WorldImpl::Filter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
   if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
@@ -735,16 +739,28 @@ void WorldImpl::deliver(std::vector<Report>& list, std::size_t n, std::vector<Pa
       core::GameObject& to = self.c->gameObject();
       if (r.trigger) {
         switch (r.kind) {
-          case Kind::Enter: scene.sendTriggerEnter(to, *other.c); break;
-          case Kind::Stay: scene.sendTriggerStay(to, *other.c); break;
-          case Kind::Exit: scene.sendTriggerExit(to, *other.c); break;
+          case Kind::Enter:
+            scene.sendTriggerEnter(to, *other.c);
+            break;
+          case Kind::Stay:
+            scene.sendTriggerStay(to, *other.c);
+            break;
+          case Kind::Exit:
+            scene.sendTriggerExit(to, *other.c);
+            break;
         }
       } else {
         const Collision& c = side == 0 ? r.forA : r.forB;
         switch (r.kind) {
-          case Kind::Enter: scene.sendCollisionEnter(to, c); break;
-          case Kind::Stay: scene.sendCollisionStay(to, c); break;
-          case Kind::Exit: scene.sendCollisionExit(to, c); break;
+          case Kind::Enter:
+            scene.sendCollisionEnter(to, c);
+            break;
+          case Kind::Stay:
+            scene.sendCollisionStay(to, c);
+            break;
+          case Kind::Exit:
+            scene.sendCollisionExit(to, c);
+            break;
         }
       }
     }
@@ -871,7 +887,8 @@ std::optional<RaycastHit> WorldImpl::raycast(const Vec3& origin, const Vec3& dir
 
 // ---------------------------------------------------------------------------------------------
 
-PhysicsWorld::PhysicsWorld(core::Scene& scene) : scene_(scene), impl_(std::make_unique<WorldImpl>(*this, scene)) {}
+PhysicsWorld::PhysicsWorld(core::Scene& scene)
+    : scene_(scene), impl_(std::make_unique<WorldImpl>(*this, scene)) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
 void PhysicsWorld::install(core::Engine& engine) {

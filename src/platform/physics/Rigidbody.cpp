@@ -83,10 +83,18 @@ void Rigidbody::setAngularVelocity(const Vec3& w) {
 void Rigidbody::addForce(const Vec3& f, ForceMode mode) {
   if (kinematic_) return;  // kinematic bodies are moved by their object only
   switch (mode) {
-    case ForceMode::Force: impl_->force += f; break;
-    case ForceMode::Acceleration: impl_->force += f * mass_; break;
-    case ForceMode::Impulse: setVelocity(velocity() + f / mass_); break;
-    case ForceMode::VelocityChange: setVelocity(velocity() + f); break;
+    case ForceMode::Force:
+      impl_->force += f;
+      break;
+    case ForceMode::Acceleration:
+      impl_->force += f * mass_;
+      break;
+    case ForceMode::Impulse:
+      setVelocity(velocity() + f / mass_);
+      break;
+    case ForceMode::VelocityChange:
+      setVelocity(velocity() + f);
+      break;
   }
 }
 
@@ -94,7 +102,9 @@ void Rigidbody::addTorque(const Vec3& t, ForceMode mode) {
   if (kinematic_ || freezeRotation_) return;
   btRigidBody* b = simulated(*impl_);
   switch (mode) {
-    case ForceMode::Force: impl_->torque += t; break;
+    case ForceMode::Force:
+      impl_->torque += t;
+      break;
     case ForceMode::Acceleration:
       if (b) {
         btMatrix3x3 inertia = b->getInvInertiaTensorWorld().inverse();
@@ -107,7 +117,9 @@ void Rigidbody::addTorque(const Vec3& t, ForceMode mode) {
         b->activate(true);
       }
       break;
-    case ForceMode::VelocityChange: setAngularVelocity(angularVelocity() + t); break;
+    case ForceMode::VelocityChange:
+      setAngularVelocity(angularVelocity() + t);
+      break;
   }
 }
 

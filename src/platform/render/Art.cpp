@@ -7,7 +7,8 @@ namespace platform::render {
 namespace {
 
 Vec4 rgb(int hex, float a = 1.0f) {
-  return Vec4(float((hex >> 16) & 255) / 255.0f, float((hex >> 8) & 255) / 255.0f, float(hex & 255) / 255.0f, a);
+  return Vec4(float((hex >> 16) & 255) / 255.0f, float((hex >> 8) & 255) / 255.0f, float(hex & 255) / 255.0f,
+              a);
 }
 Vec3 col(int hex) { return Vec3(rgb(hex)); }
 
@@ -34,11 +35,12 @@ GrassTones grassForTexture(std::string_view t) {
 }
 
 const std::vector<std::string>& builtInNations() {
-  static const std::vector<std::string> n{"Viet Nam", "Japan", "Saudi Arabia", "Oman", "China", "Australia",
-                                          "Italia", "Spain", "Thailand", "Korea Republic", "Germany", "France",
-                                          "Brazil", "Argentina", "England", "Portugal", "Netherlands", "Iran",
-                                          "Qatar", "Indonesia", "Malaysia", "Singapore", "Philippines", "Iraq",
-                                          "Jordan", "Syria", "Kuwait", "Belgium", "Uruguay", "Mexico"};
+  static const std::vector<std::string> n{
+      "Viet Nam", "Japan",     "Saudi Arabia", "Oman",           "China",       "Australia",
+      "Italia",   "Spain",     "Thailand",     "Korea Republic", "Germany",     "France",
+      "Brazil",   "Argentina", "England",      "Portugal",       "Netherlands", "Iran",
+      "Qatar",    "Indonesia", "Malaysia",     "Singapore",      "Philippines", "Iraq",
+      "Jordan",   "Syria",     "Kuwait",       "Belgium",        "Uruguay",     "Mexico"};
   return n;
 }
 
@@ -83,7 +85,8 @@ Canvas paintFlag(std::string_view n, int w, int h) {
   } else if (n == "China") {
     c.fill(rgb(0xEE1C25));
     c.star(W * 0.17f, H * 0.27f, H * 0.16f, rgb(0xFFFF00));
-    for (int i = 0; i < 4; ++i) c.star(W * (0.32f + 0.05f * float(i % 2)), H * (0.12f + 0.11f * float(i)), H * 0.05f, rgb(0xFFFF00));
+    for (int i = 0; i < 4; ++i)
+      c.star(W * (0.32f + 0.05f * float(i % 2)), H * (0.12f + 0.11f * float(i)), H * 0.05f, rgb(0xFFFF00));
   } else if (n == "Australia") {
     c.fill(rgb(0x00247D));
     c.rect(0, 0, W * 0.5f, H * 0.5f, rgb(0x00247D));
@@ -109,12 +112,15 @@ Canvas paintFlag(std::string_view n, int w, int h) {
     c.rect(0, 0, W * 0.28f, H, rgb(0xFFFFFF));
     for (int k = 0; k < 9; ++k) {
       float y = H * float(k) / 9.0f;
-      c.triangle(Vec2(W * 0.28f - 1, y), Vec2(W * 0.38f, y + H / 18.0f), Vec2(W * 0.28f - 1, y + H / 9.0f), rgb(0xFFFFFF));
+      c.triangle(Vec2(W * 0.28f - 1, y), Vec2(W * 0.38f, y + H / 18.0f), Vec2(W * 0.28f - 1, y + H / 9.0f),
+                 rgb(0xFFFFFF));
     }
   } else if (n == "Korea Republic") {
     c.disc(W / 2, H / 2, H * 0.25f, rgb(0xC60C30));
-    c.shade(W / 2 - H * 0.25f, H / 2, W / 2 + H * 0.25f, H / 2 + H * 0.25f,
-            [=](float x, float y) { return std::max(std::hypot(x - W / 2, y - H / 2) - H * 0.25f, H / 2 - y); }, rgb(0x003478));
+    c.shade(
+        W / 2 - H * 0.25f, H / 2, W / 2 + H * 0.25f, H / 2 + H * 0.25f,
+        [=](float x, float y) { return std::max(std::hypot(x - W / 2, y - H / 2) - H * 0.25f, H / 2 - y); },
+        rgb(0x003478));
   } else if (n == "Germany") {
     hBands(c, {{1, 0x000000}, {1, 0xDD0000}, {1, 0xFFCE00}});
   } else if (n == "France") {
@@ -125,8 +131,15 @@ Canvas paintFlag(std::string_view n, int w, int h) {
     c.triangle(Vec2(W * 0.08f, H / 2), Vec2(W / 2, H * 0.9f), Vec2(W * 0.92f, H / 2), rgb(0xFFDF00));
     c.disc(W / 2, H / 2, H * 0.22f, rgb(0x002776));
   } else if (n == "Uruguay") {
-    hBands(c, {{1, 0xFFFFFF}, {1, 0x0038A8}, {1, 0xFFFFFF}, {1, 0x0038A8}, {1, 0xFFFFFF}, {1, 0x0038A8}, {1, 0xFFFFFF},
-               {1, 0x0038A8}, {1, 0xFFFFFF}});
+    hBands(c, {{1, 0xFFFFFF},
+               {1, 0x0038A8},
+               {1, 0xFFFFFF},
+               {1, 0x0038A8},
+               {1, 0xFFFFFF},
+               {1, 0x0038A8},
+               {1, 0xFFFFFF},
+               {1, 0x0038A8},
+               {1, 0xFFFFFF}});
     c.rect(0, 0, W * 0.4f, H * 5 / 9, rgb(0xFFFFFF));
     c.disc(W * 0.2f, H * 0.28f, H * 0.14f, rgb(0xFCD116));
   } else if (n == "Argentina") {
@@ -151,18 +164,26 @@ Canvas paintFlag(std::string_view n, int w, int h) {
     c.disc(W / 2, H / 2, H * 0.12f, rgb(0x8C5A2B));
   } else {
     // A tricolour derived from the name, so unknown nations still get a stable, distinct flag.
-    static const int palette[] = {0xC8102E, 0x003DA5, 0x009A44, 0xFFD100, 0xFFFFFF, 0x000000, 0xFF8200, 0x00A3E0};
+    static const int palette[] = {0xC8102E, 0x003DA5, 0x009A44, 0xFFD100,
+                                  0xFFFFFF, 0x000000, 0xFF8200, 0x00A3E0};
     std::size_t hsh = std::hash<std::string_view>{}(n);
     int a = palette[hsh % 8], b = palette[(hsh / 8) % 8], d = palette[(hsh / 64) % 8];
     if (b == a) b = palette[(hsh / 8 + 1) % 8];
     if (d == b || d == a) d = palette[(hsh / 64 + 3) % 8];
-    if ((hsh / 512) % 2) vBands(c, {a, b, d});
-    else hBands(c, {{1, a}, {1, b}, {1, d}});
+    if ((hsh / 512) % 2)
+      vBands(c, {a, b, d});
+    else
+      hBands(c, {{1, a}, {1, b}, {1, d}});
     if ((hsh / 1024) % 3 == 0) c.star(W / 2, H / 2, H * 0.2f, rgb(0xFFFFFF));
   }
   // A thin dark edge keeps white flags readable on light panels.
-  c.shade(0, 0, W, H, [=](float x, float y) { return std::fabs(std::max(std::fabs(x - W / 2) - W / 2 + 0.5f, std::fabs(y - H / 2) - H / 2 + 0.5f)) - 0.5f; },
-          rgb(0x000000, 0.35f));
+  c.shade(
+      0, 0, W, H,
+      [=](float x, float y) {
+        return std::fabs(std::max(std::fabs(x - W / 2) - W / 2 + 0.5f, std::fabs(y - H / 2) - H / 2 + 0.5f)) -
+               0.5f;
+      },
+      rgb(0x000000, 0.35f));
   return c;
 }
 
@@ -174,10 +195,10 @@ struct ButtonLook {
   int color;
 };
 const ButtonLook kButtons[] = {
-    {"ui/button_pass", "PASS", 0x1E9E5A},       {"ui/button_challenge", "CHALLENGE", 0xE07A1F},
+    {"ui/button_pass", "PASS", 0x1E9E5A},          {"ui/button_challenge", "CHALLENGE", 0xE07A1F},
     {"ui/button_longpass", "LONG PASS", 0x2F6FD6}, {"ui/button_switch", "SWITCH", 0x7B4FD0},
-    {"ui/button_shoot", "SHOOT", 0xD42B2B},     {"ui/button_tackle", "TACKLE", 0xB8561A},
-    {"ui/button_header", "HEADER", 0x1C9AA8},   {"ui/button_spin", "SPIN", 0xD9A514},
+    {"ui/button_shoot", "SHOOT", 0xD42B2B},        {"ui/button_tackle", "TACKLE", 0xB8561A},
+    {"ui/button_header", "HEADER", 0x1C9AA8},      {"ui/button_spin", "SPIN", 0xD9A514},
     {"ui/button_sprint", "SPRINT", 0x16A2D8},
 };
 
@@ -209,10 +230,13 @@ void buttonIcon(Canvas& c, std::string_view name) {
     c.disc(cx + 6, cy - 18, 9, w);
     c.ring(cx + 6, cy - 18, 9, 2.5f, rgb(0x202020));
   } else if (name == "ui/button_spin") {
-    c.shade(30, 20, 98, 86, [=](float x, float y) {
-      float d = std::fabs(std::hypot(x - cx, y - cy) - 24) - 4.5f;
-      return (x > cx && y < cy) ? std::max(d, 1.0f) : d;  // an open ring
-    }, w);
+    c.shade(
+        30, 20, 98, 86,
+        [=](float x, float y) {
+          float d = std::fabs(std::hypot(x - cx, y - cy) - 24) - 4.5f;
+          return (x > cx && y < cy) ? std::max(d, 1.0f) : d;  // an open ring
+        },
+        w);
     c.triangle(Vec2(cx + 12, cy - 34), Vec2(cx + 12, cy - 14), Vec2(cx + 30, cy - 24), w);
   } else if (name == "ui/button_sprint") {
     for (int k = 0; k < 2; ++k) {
@@ -252,9 +276,9 @@ const std::vector<std::string>& spriteNames() {
   static const std::vector<std::string> names = [] {
     std::vector<std::string> v;
     for (auto& b : kButtons) v.push_back(b.name);
-    for (const char* n : {"ui/joystick_base", "ui/joystick_knob", "ui/minimap", "ui/mark_scored", "ui/mark_missed",
-                          "ui/penalty_board", "ui/card", "render/white", "render/disc", "render/blob", "render/marker",
-                          "render/banner"})
+    for (const char* n : {"ui/joystick_base", "ui/joystick_knob", "ui/minimap", "ui/mark_scored",
+                          "ui/mark_missed", "ui/penalty_board", "ui/card", "render/white", "render/disc",
+                          "render/blob", "render/marker", "render/banner"})
       v.push_back(n);
     return v;
   }();
@@ -281,7 +305,8 @@ std::optional<Canvas> paintSprite(std::string_view name, const std::vector<unsig
     for (int k = 0; k < 4; ++k) {
       float a = float(k) * core::kPi / 2;
       float x = 64 + std::cos(a) * 44, y = 64 + std::sin(a) * 44;
-      c.triangle(Vec2(x + std::cos(a) * 8, y + std::sin(a) * 8), Vec2(x - std::sin(a) * 7, y + std::cos(a) * 7),
+      c.triangle(Vec2(x + std::cos(a) * 8, y + std::sin(a) * 8),
+                 Vec2(x - std::sin(a) * 7, y + std::cos(a) * 7),
                  Vec2(x + std::sin(a) * 7, y - std::cos(a) * 7), rgb(0xFFFFFF, 0.6f));
     }
     return c;
@@ -320,7 +345,8 @@ std::optional<Canvas> paintSprite(std::string_view name, const std::vector<unsig
   }
   if (name == "ui/card" || name == "render/banner") {
     Canvas c(256, 128);
-    c.roundedRect(0, 0, 256, 128, 18, rgb(name == "ui/card" ? 0xF4F6FA : 0x0E1A33, name == "ui/card" ? 0.95f : 0.85f));
+    c.roundedRect(0, 0, 256, 128, 18,
+                  rgb(name == "ui/card" ? 0xF4F6FA : 0x0E1A33, name == "ui/card" ? 0.95f : 0.85f));
     return c;
   }
   if (name == "render/white") return Canvas(4, 4, Vec4(1));

@@ -27,7 +27,8 @@ Atlas::Atlas(const std::string& fontPath) : px_(size_t(kSize) * size_t(kSize) * 
 
   std::vector<unsigned char> alpha(size_t(kSize) * size_t(kFontRows));
   stbtt_pack_context pc;
-  if (!stbtt_PackBegin(&pc, alpha.data(), kSize, kFontRows, 0, 1, nullptr)) throw std::runtime_error("font pack failed");
+  if (!stbtt_PackBegin(&pc, alpha.data(), kSize, kFontRows, 0, 1, nullptr))
+    throw std::runtime_error("font pack failed");
   const float sizes[] = {18.0f, 30.0f, 54.0f};
   for (float size : sizes) {
     Baked b{size, {}};
@@ -37,8 +38,15 @@ Atlas::Atlas(const std::string& fontPath) : px_(size_t(kSize) * size_t(kSize) * 
       stbtt_PackFontRange(&pc, font_.data(), 0, size, r[0], n, chars.data());
       for (int i = 0; i < n; ++i) {
         const stbtt_packedchar& p = chars[size_t(i)];
-        Glyph g{p.xoff, p.yoff, p.xoff2, p.yoff2,
-                float(p.x0) / kSize, float(p.y0) / kSize, float(p.x1) / kSize, float(p.y1) / kSize, p.xadvance};
+        Glyph g{p.xoff,
+                p.yoff,
+                p.xoff2,
+                p.yoff2,
+                float(p.x0) / kSize,
+                float(p.y0) / kSize,
+                float(p.x1) / kSize,
+                float(p.y1) / kSize,
+                p.xadvance};
         b.glyphs.emplace(std::uint32_t(r[0] + i), g);
       }
     }
@@ -76,8 +84,12 @@ bool Atlas::add(const std::string& name, const Canvas& c) {
   shelfX_ += w;
   shelfH_ = std::max(shelfH_, h);
   // Half-texel inset keeps bilinear sampling inside the picture.
-  Region r{(float(x) + 0.5f) / kSize, (float(y) + 0.5f) / kSize, (float(x + c.width()) - 0.5f) / kSize,
-           (float(y + c.height()) - 0.5f) / kSize, c.width(), c.height()};
+  Region r{(float(x) + 0.5f) / kSize,
+           (float(y) + 0.5f) / kSize,
+           (float(x + c.width()) - 0.5f) / kSize,
+           (float(y + c.height()) - 0.5f) / kSize,
+           c.width(),
+           c.height()};
   regions_.emplace(name, r);
   dirtyY0_ = std::min(dirtyY0_, y);
   dirtyY1_ = std::max(dirtyY1_, y + c.height());
@@ -133,8 +145,8 @@ bool Atlas::takeDirty(int& y0, int& y1) {
 
 }  // namespace platform::render
 
-#include <cstdlib>
 #include <sys/stat.h>
+#include <cstdlib>
 
 namespace platform::render {
 
@@ -145,8 +157,8 @@ std::string findUiFont(bool bold) {
   };
   if (const char* env = std::getenv("ELEVEN_FONT"); env && exists(env)) return env;
   const char* file = bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
-  for (const char* dir : {"/usr/share/fonts/truetype/dejavu/", "/usr/share/fonts/TTF/", "/usr/share/fonts/dejavu/",
-                          "/usr/local/share/fonts/", "/Library/Fonts/"}) {
+  for (const char* dir : {"/usr/share/fonts/truetype/dejavu/", "/usr/share/fonts/TTF/",
+                          "/usr/share/fonts/dejavu/", "/usr/local/share/fonts/", "/Library/Fonts/"}) {
     std::string p = std::string(dir) + file;
     if (exists(p)) return p;
   }

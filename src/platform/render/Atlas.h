@@ -61,7 +61,8 @@ class Atlas {
     using is_transparent = void;
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
-  std::unordered_map<std::string, Region, NameHash, std::equal_to<>> regions_;  // looked up without copying names
+  std::unordered_map<std::string, Region, NameHash, std::equal_to<>>
+      regions_;  // looked up without copying names
   Region white_;
   float ascentRatio_ = 0.8f;
   int shelfX_ = 0, shelfY_ = kFontRows, shelfH_ = 0;

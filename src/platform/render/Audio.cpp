@@ -25,8 +25,9 @@ struct Noise {
 };
 
 bool containsNoCase(std::string_view s, std::string_view part) {
-  auto it = std::search(s.begin(), s.end(), part.begin(), part.end(),
-                        [](char a, char b) { return std::tolower((unsigned char)a) == std::tolower((unsigned char)b); });
+  auto it = std::search(s.begin(), s.end(), part.begin(), part.end(), [](char a, char b) {
+    return std::tolower((unsigned char)a) == std::tolower((unsigned char)b);
+  });
   return it != s.end();
 }
 
@@ -185,7 +186,8 @@ void Audio::ballMoved(const void* ball, const core::Vec3& position, float dt) {
   if (cooldown_ > 0) --cooldown_;
   if (ballFrames_ < n) return;
   auto at = [&](int back) { return ballTrail_[size_t((ballFrames_ - 1 - back) % n)]; };
-  float now = glm::length(at(0) - at(w)) / (float(w) * dt), before = glm::length(at(w) - at(2 * w)) / (float(w) * dt);
+  float now = glm::length(at(0) - at(w)) / (float(w) * dt),
+        before = glm::length(at(w) - at(2 * w)) / (float(w) * dt);
   // A ball put on a spot moves faster than any kick; neither that nor a carried ball sounds.
   if (cooldown_ == 0 && now > 6.0f && now - before > 5.0f && now < 60.0f) {
     play(Sound::Kick, std::clamp((now - before) / 25.0f, 0.25f, 1.0f));

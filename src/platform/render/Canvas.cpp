@@ -16,7 +16,8 @@ Vec4 Canvas::at(int x, int y) const {
 
 void Canvas::fill(Vec4 c) {
   for (size_t i = 0; i < px_.size(); i += 4)
-    for (int k = 0; k < 4; ++k) px_[i + size_t(k)] = std::uint8_t(std::clamp(c[k], 0.0f, 1.0f) * 255.0f + 0.5f);
+    for (int k = 0; k < 4; ++k)
+      px_[i + size_t(k)] = std::uint8_t(std::clamp(c[k], 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
 void Canvas::blend(int x, int y, Vec4 c, float coverage) {
@@ -33,7 +34,8 @@ void Canvas::blend(int x, int y, Vec4 c, float coverage) {
   p[3] = std::uint8_t(oa * 255.0f + 0.5f);
 }
 
-void Canvas::shade(float x0, float y0, float x1, float y1, const std::function<float(float, float)>& sdf, Vec4 c) {
+void Canvas::shade(float x0, float y0, float x1, float y1, const std::function<float(float, float)>& sdf,
+                   Vec4 c) {
   int ix0 = std::max(0, int(std::floor(x0)) - 1), iy0 = std::max(0, int(std::floor(y0)) - 1);
   int ix1 = std::min(w_ - 1, int(std::ceil(x1)) + 1), iy1 = std::min(h_ - 1, int(std::ceil(y1)) + 1);
   for (int y = iy0; y <= iy1; ++y)
@@ -45,29 +47,34 @@ void Canvas::shade(float x0, float y0, float x1, float y1, const std::function<f
 
 void Canvas::rect(float x0, float y0, float x1, float y1, Vec4 c) {
   float cx = (x0 + x1) * 0.5f, cy = (y0 + y1) * 0.5f, hx = (x1 - x0) * 0.5f, hy = (y1 - y0) * 0.5f;
-  shade(x0, y0, x1, y1, [=](float x, float y) { return std::max(std::fabs(x - cx) - hx, std::fabs(y - cy) - hy); }, c);
+  shade(
+      x0, y0, x1, y1,
+      [=](float x, float y) { return std::max(std::fabs(x - cx) - hx, std::fabs(y - cy) - hy); }, c);
 }
 
 void Canvas::roundedRect(float x0, float y0, float x1, float y1, float r, Vec4 c) {
   float cx = (x0 + x1) * 0.5f, cy = (y0 + y1) * 0.5f, hx = (x1 - x0) * 0.5f - r, hy = (y1 - y0) * 0.5f - r;
-  shade(x0, y0, x1, y1,
-        [=](float x, float y) {
-          float qx = std::max(std::fabs(x - cx) - hx, 0.0f), qy = std::max(std::fabs(y - cy) - hy, 0.0f);
-          float outside = std::sqrt(qx * qx + qy * qy);
-          float inside = std::min(std::max(std::fabs(x - cx) - hx, std::fabs(y - cy) - hy), 0.0f);
-          return outside + inside - r;
-        },
-        c);
+  shade(
+      x0, y0, x1, y1,
+      [=](float x, float y) {
+        float qx = std::max(std::fabs(x - cx) - hx, 0.0f), qy = std::max(std::fabs(y - cy) - hy, 0.0f);
+        float outside = std::sqrt(qx * qx + qy * qy);
+        float inside = std::min(std::max(std::fabs(x - cx) - hx, std::fabs(y - cy) - hy), 0.0f);
+        return outside + inside - r;
+      },
+      c);
 }
 
 void Canvas::disc(float cx, float cy, float r, Vec4 c) {
-  shade(cx - r, cy - r, cx + r, cy + r, [=](float x, float y) { return std::hypot(x - cx, y - cy) - r; }, c);
+  shade(
+      cx - r, cy - r, cx + r, cy + r, [=](float x, float y) { return std::hypot(x - cx, y - cy) - r; }, c);
 }
 
 void Canvas::ring(float cx, float cy, float r, float width, Vec4 c) {
   float R = r + width * 0.5f;
-  shade(cx - R, cy - R, cx + R, cy + R, [=](float x, float y) { return std::fabs(std::hypot(x - cx, y - cy) - r) - width * 0.5f; },
-        c);
+  shade(
+      cx - R, cy - R, cx + R, cy + R,
+      [=](float x, float y) { return std::fabs(std::hypot(x - cx, y - cy) - r) - width * 0.5f; }, c);
 }
 
 static float segmentDistance(float px, float py, float x0, float y0, float x1, float y1) {
@@ -79,8 +86,9 @@ static float segmentDistance(float px, float py, float x0, float y0, float x1, f
 
 void Canvas::line(float x0, float y0, float x1, float y1, float width, Vec4 c) {
   float h = width * 0.5f;
-  shade(std::min(x0, x1) - h, std::min(y0, y1) - h, std::max(x0, x1) + h, std::max(y0, y1) + h,
-        [=](float x, float y) { return segmentDistance(x, y, x0, y0, x1, y1) - h; }, c);
+  shade(
+      std::min(x0, x1) - h, std::min(y0, y1) - h, std::max(x0, x1) + h, std::max(y0, y1) + h,
+      [=](float x, float y) { return segmentDistance(x, y, x0, y0, x1, y1) - h; }, c);
 }
 
 void Canvas::triangle(Vec2 a, Vec2 b, Vec2 c, Vec4 col) {
@@ -93,8 +101,13 @@ void Canvas::triangle(Vec2 a, Vec2 b, Vec2 c, Vec4 col) {
     if (len <= 0) return 0.0f;
     return -((d.x * (y - p.y) - d.y * (x - p.x)) / len);
   };
-  shade(std::min({a.x, b.x, c.x}), std::min({a.y, b.y, c.y}), std::max({a.x, b.x, c.x}), std::max({a.y, b.y, c.y}),
-        [=](float x, float y) { return std::max({edge(a, b, x, y), edge(b, c, x, y), edge(c, a, x, y)}); }, col);
+  shade(
+      std::min({a.x, b.x, c.x}), std::min({a.y, b.y, c.y}), std::max({a.x, b.x, c.x}),
+      std::max({a.y, b.y, c.y}),
+      [=](float x, float y) {
+        return std::max({edge(a, b, x, y), edge(b, c, x, y), edge(c, a, x, y)});
+      },
+      col);
 }
 
 void Canvas::star(float cx, float cy, float r, Vec4 c, float rotationDeg) {
@@ -118,7 +131,8 @@ void Canvas::arrow(float x0, float y0, float x1, float y1, float width, float he
   dy /= len;
   float bx = x1 - dx * head, by = y1 - dy * head;
   line(x0, y0, bx, by, width, c);
-  triangle(Vec2(x1, y1), Vec2(bx - dy * head * 0.7f, by + dx * head * 0.7f), Vec2(bx + dy * head * 0.7f, by - dx * head * 0.7f), c);
+  triangle(Vec2(x1, y1), Vec2(bx - dy * head * 0.7f, by + dx * head * 0.7f),
+           Vec2(bx + dy * head * 0.7f, by - dx * head * 0.7f), c);
 }
 
 void Canvas::blob(float cx, float cy, float r, Vec4 c) {
@@ -156,8 +170,8 @@ std::uint32_t nextCodepoint(std::string_view s, size_t& i) {
   return cp;
 }
 
-void Canvas::text(const std::vector<unsigned char>& font, std::string_view utf8, float x, float baseline, float px, Vec4 c,
-                  bool centred) {
+void Canvas::text(const std::vector<unsigned char>& font, std::string_view utf8, float x, float baseline,
+                  float px, Vec4 c, bool centred) {
   if (font.empty()) return;
   stbtt_fontinfo info;
   if (!stbtt_InitFont(&info, font.data(), stbtt_GetFontOffsetForIndex(font.data(), 0))) return;
@@ -180,7 +194,8 @@ void Canvas::text(const std::vector<unsigned char>& font, std::string_view utf8,
       stbtt_MakeCodepointBitmap(&info, bmp.data(), gw, gh, gw, scale, scale, cp);
       int ox = int(std::lround(pen)) + x0, oy = int(std::lround(baseline)) + y0;
       for (int yy = 0; yy < gh; ++yy)
-        for (int xx = 0; xx < gw; ++xx) blend(ox + xx, oy + yy, c, bmp[size_t(yy) * size_t(gw) + size_t(xx)] / 255.0f);
+        for (int xx = 0; xx < gw; ++xx)
+          blend(ox + xx, oy + yy, c, bmp[size_t(yy) * size_t(gw) + size_t(xx)] / 255.0f);
     }
     pen += float(adv) * scale;
   }

@@ -6,16 +6,26 @@ using input::Key;
 
 Key Devices::keyForButton(int b) {
   switch (b) {
-    case SDL_CONTROLLER_BUTTON_A: return Key::Space;
-    case SDL_CONTROLLER_BUTTON_B: return Key::RightShift;
-    case SDL_CONTROLLER_BUTTON_X: return Key::LeftControl;
-    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return Key::RightControl;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return Key::LeftArrow;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return Key::RightArrow;
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: return Key::UpArrow;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return Key::DownArrow;
-    case SDL_CONTROLLER_BUTTON_START: return Key::Escape;
-    default: return Key::Count;
+    case SDL_CONTROLLER_BUTTON_A:
+      return Key::Space;
+    case SDL_CONTROLLER_BUTTON_B:
+      return Key::RightShift;
+    case SDL_CONTROLLER_BUTTON_X:
+      return Key::LeftControl;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+      return Key::RightControl;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      return Key::LeftArrow;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      return Key::RightArrow;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      return Key::UpArrow;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      return Key::DownArrow;
+    case SDL_CONTROLLER_BUTTON_START:
+      return Key::Escape;
+    default:
+      return Key::Count;
   }
 }
 
@@ -40,12 +50,17 @@ Devices::Focus Devices::handle(const SDL_Event& e) {
           pad_.fill(false);
           return Focus::Lost;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-        case SDL_WINDOWEVENT_RESTORED: return Focus::Gained;
-        default: return Focus::None;
+        case SDL_WINDOWEVENT_RESTORED:
+          return Focus::Gained;
+        default:
+          return Focus::None;
       }
-    case SDL_APP_WILLENTERBACKGROUND: return Focus::Lost;
-    case SDL_APP_DIDENTERFOREGROUND: return Focus::Gained;
-    default: return Focus::None;
+    case SDL_APP_WILLENTERBACKGROUND:
+      return Focus::Lost;
+    case SDL_APP_DIDENTERFOREGROUND:
+      return Focus::Gained;
+    default:
+      return Focus::None;
   }
 }
 

@@ -21,13 +21,20 @@ void dress(const core::Scene& scene, const DressingRules& rules, SceneView& out)
     const core::GameObject& o = *holder;
     if (o.destroyed() || !o.activeInHierarchy()) continue;
     const std::string& tag = o.tag();
-    if (tag == rules.homeTag) out.players.push_back({&o, Role::Home});
-    else if (tag == rules.awayTag) out.players.push_back({&o, Role::Away});
-    else if (tag == rules.homeKeeperTag) out.players.push_back({&o, Role::HomeKeeper});
-    else if (tag == rules.awayKeeperTag) out.players.push_back({&o, Role::AwayKeeper});
-    else if (tag == rules.ballTag) { if (!out.ball) out.ball = &o; }
-    else if (tag == rules.ballShadowTag) out.ballShadow = &o;
-    else if (tag == rules.selectedTag) out.selectedMarker = &o;
+    if (tag == rules.homeTag)
+      out.players.push_back({&o, Role::Home});
+    else if (tag == rules.awayTag)
+      out.players.push_back({&o, Role::Away});
+    else if (tag == rules.homeKeeperTag)
+      out.players.push_back({&o, Role::HomeKeeper});
+    else if (tag == rules.awayKeeperTag)
+      out.players.push_back({&o, Role::AwayKeeper});
+    else if (tag == rules.ballTag) {
+      if (!out.ball) out.ball = &o;
+    } else if (tag == rules.ballShadowTag)
+      out.ballShadow = &o;
+    else if (tag == rules.selectedTag)
+      out.selectedMarker = &o;
 
     for (const auto& c : o.components()) {
       if (c->destroyed()) continue;
@@ -40,7 +47,8 @@ void dress(const core::Scene& scene, const DressingRules& rules, SceneView& out)
       auto* img = o.getComponent<ui::Image>();
       auto* txt = o.getComponent<ui::Text>();
       if ((img && img->visible) || (txt && txt->visible && !txt->text.empty()))
-        out.ui.push_back({rect, img && img->visible ? img : nullptr, txt && txt->visible ? txt : nullptr, rect->sortOrder, order});
+        out.ui.push_back({rect, img && img->visible ? img : nullptr, txt && txt->visible ? txt : nullptr,
+                          rect->sortOrder, order});
     }
     if (rules.netVertices) {
       NetView net;

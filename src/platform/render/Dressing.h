@@ -53,8 +53,8 @@ struct SceneView {
   std::vector<NetView> nets;
   std::vector<UiItem> ui;
   std::string localKit, visitKit, grass;  // texture names of the scene materials
-  bool pitch = false;  // a match scene: the pitch, goals and stands are drawn
-  std::vector<core::Vec4> tints;  // full-screen tints over the world, under the interface
+  bool pitch = false;                     // a match scene: the pitch, goals and stands are drawn
+  std::vector<core::Vec4> tints;          // full-screen tints over the world, under the interface
 };
 
 // The rules in one place: tags of players and keepers, the ball and its shadow, the marker

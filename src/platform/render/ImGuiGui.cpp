@@ -23,7 +23,8 @@ ImGuiGui::ImGuiGui(SDL_Window* window, SDL_GLContext context, const std::string&
   style.WindowRounding = 6;
   style.FrameRounding = 5;
   // Vietnamese names need the tone-marked glyphs.
-  if (!fontPath.empty()) io.Fonts->AddFontFromFileTTF(fontPath.c_str(), 18.0f, nullptr, io.Fonts->GetGlyphRangesVietnamese());
+  if (!fontPath.empty())
+    io.Fonts->AddFontFromFileTTF(fontPath.c_str(), 18.0f, nullptr, io.Fonts->GetGlyphRangesVietnamese());
   ImGui_ImplSDL2_InitForOpenGL(window, context);
   ImGui_ImplOpenGL3_Init(contextIsEs() ? "#version 300 es" : "#version 330 core");
   buffer_.resize(1024);
@@ -48,8 +49,9 @@ void ImGuiGui::beginFrame(const core::Screen& screen) {
   ImGui::SetNextWindowSize(ImVec2(float(ww), float(wh)));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
   ImGui::Begin("##eleven_overlay", nullptr,
-               ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoSavedSettings |
-                   ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoMove);
+               ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground |
+                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
+                   ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoMove);
   ImGui::PopStyleVar();
   stack_.clear();
   areas_ = 0;
@@ -94,8 +96,10 @@ void ImGuiGui::pop() {
   if (stack_.empty()) return;
   bool window = stack_.back();
   stack_.pop_back();
-  if (window) ImGui::End();
-  else ImGui::EndChild();
+  if (window)
+    ImGui::End();
+  else
+    ImGui::EndChild();
 }
 
 void ImGuiGui::endArea() { pop(); }

@@ -44,7 +44,7 @@ class ImGuiGui : public ui::Gui {
   void pop();
 
   SDL_Window* window_;
-  float scale_ = 1.0f;  // window points per drawable pixel
+  float scale_ = 1.0f;       // window points per drawable pixel
   std::vector<bool> stack_;  // open areas and scroll views: true for a top-level window
   int areas_ = 0;
   int widgets_ = 0;

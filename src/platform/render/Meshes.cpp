@@ -46,7 +46,8 @@ void MeshData::groundSegment(Vec3 a, Vec3 b, float width, std::uint32_t color) {
   quad(a - side + up, b - side + up, b + side + up, a + side + up, Vec3(0, 1, 0), color);
 }
 
-void MeshData::groundArc(Vec3 c, float r, float w, float fromDeg, float toDeg, std::uint32_t color, int segments) {
+void MeshData::groundArc(Vec3 c, float r, float w, float fromDeg, float toDeg, std::uint32_t color,
+                         int segments) {
   for (int i = 0; i < segments; ++i) {
     float a0 = (fromDeg + (toDeg - fromDeg) * float(i) / float(segments)) * core::kDeg2Rad;
     float a1 = (fromDeg + (toDeg - fromDeg) * float(i + 1) / float(segments)) * core::kDeg2Rad;
@@ -85,7 +86,9 @@ float hash01(int a, int b) {
 void markings(MeshData& m) {
   const std::uint32_t white = packColor(Vec4(0.97f, 0.97f, 0.95f, 1));
   const float lw = 0.2f, X = kHalfWidth, Z = kHalfLength;
-  auto seg = [&](float x0, float z0, float x1, float z1) { m.groundSegment({x0, 0, z0}, {x1, 0, z1}, lw, white); };
+  auto seg = [&](float x0, float z0, float x1, float z1) {
+    m.groundSegment({x0, 0, z0}, {x1, 0, z1}, lw, white);
+  };
   seg(-X - lw / 2, -Z, X + lw / 2, -Z);
   seg(-X - lw / 2, Z, X + lw / 2, Z);
   seg(-X, -Z, -X, Z);
@@ -122,16 +125,19 @@ MeshData pitchMesh(const GrassTones& grass) {
   const float apron = 7.0f, X = kHalfWidth + apron, Z = kHalfLength + apron;
   // Mowing stripes across the length, 5.5 m each inside the lines, continued over the apron.
   const float stripeLen = 5.5f;
-  for (int k = int(std::floor((-Z + kHalfLength) / stripeLen)); -kHalfLength + float(k) * stripeLen < Z; ++k) {
-    float z0 = std::max(-Z, -kHalfLength + float(k) * stripeLen), z1 = std::min(Z, -kHalfLength + float(k + 1) * stripeLen);
+  for (int k = int(std::floor((-Z + kHalfLength) / stripeLen)); - kHalfLength + float(k) * stripeLen < Z;
+       ++k) {
+    float z0 = std::max(-Z, -kHalfLength + float(k) * stripeLen),
+          z1 = std::min(Z, -kHalfLength + float(k + 1) * stripeLen);
     Vec3 c = (((k % 2) + 2) % 2 == 0) ? grass.light : grass.dark;
     m.quad({-X, 0, z0}, {-X, 0, z1}, {X, 0, z1}, {X, 0, z0}, {0, 1, 0}, packColor(c));
   }
   markings(m);
 
   // Advertising boards just off the apron.
-  const std::uint32_t boardColors[] = {packColor(Vec4(0.08f, 0.22f, 0.62f, 1)), packColor(Vec4(0.92f, 0.92f, 0.92f, 1)),
-                                       packColor(Vec4(0.78f, 0.1f, 0.12f, 1)), packColor(Vec4(0.98f, 0.75f, 0.1f, 1))};
+  const std::uint32_t boardColors[] = {
+      packColor(Vec4(0.08f, 0.22f, 0.62f, 1)), packColor(Vec4(0.92f, 0.92f, 0.92f, 1)),
+      packColor(Vec4(0.78f, 0.1f, 0.12f, 1)), packColor(Vec4(0.98f, 0.75f, 0.1f, 1))};
   const float bh = 1.0f;
   auto boardRun = [&](Vec3 a, Vec3 b, Vec3 inward) {
     float len = glm::length(b - a);
@@ -147,8 +153,8 @@ MeshData pitchMesh(const GrassTones& grass) {
   boardRun({X, 0, -Z}, {X, 0, Z}, {-1, 0, 0});
 
   // Stands: stepped rows rising away from the pitch, each seat a speck of crowd colour.
-  const Vec3 crowd[] = {{0.85f, 0.15f, 0.15f}, {0.95f, 0.85f, 0.2f}, {0.9f, 0.9f, 0.9f}, {0.2f, 0.3f, 0.7f},
-                        {0.25f, 0.25f, 0.28f}, {0.6f, 0.4f, 0.3f}};
+  const Vec3 crowd[] = {{0.85f, 0.15f, 0.15f}, {0.95f, 0.85f, 0.2f},  {0.9f, 0.9f, 0.9f},
+                        {0.2f, 0.3f, 0.7f},    {0.25f, 0.25f, 0.28f}, {0.6f, 0.4f, 0.3f}};
   const float gap = 3.0f, rowDepth = 1.6f, rowRise = 0.9f, cell = 1.6f;
   const int rows = 14;
   struct Side {
@@ -172,15 +178,16 @@ MeshData pitchMesh(const GrassTones& grass) {
         float n = hash01(sideIndex * 1000 + k, r);
         Vec3 c = crowd[int(n * 5.999f)] * (0.75f + 0.25f * hash01(k, r + 77));
         // Riser (facing the pitch) and tread.
-        m.quad(a + Vec3(0, h - rowRise, 0), b + Vec3(0, h - rowRise, 0), b + Vec3(0, h, 0), a + Vec3(0, h, 0), -s.out,
-               packColor(c * 0.8f));
-        m.quad(a + Vec3(0, h, 0), b + Vec3(0, h, 0), b + Vec3(0, h, 0) + s.out * rowDepth, a + Vec3(0, h, 0) + s.out * rowDepth,
-               {0, 1, 0}, packColor(c));
+        m.quad(a + Vec3(0, h - rowRise, 0), b + Vec3(0, h - rowRise, 0), b + Vec3(0, h, 0), a + Vec3(0, h, 0),
+               -s.out, packColor(c * 0.8f));
+        m.quad(a + Vec3(0, h, 0), b + Vec3(0, h, 0), b + Vec3(0, h, 0) + s.out * rowDepth,
+               a + Vec3(0, h, 0) + s.out * rowDepth, {0, 1, 0}, packColor(c));
       }
     }
     // The concrete front wall below the first row.
     Vec3 a = s.origin, b = s.origin + s.along * s.length;
-    m.quad(a, b, b + Vec3(0, 1.2f - rowRise, 0), a + Vec3(0, 1.2f - rowRise, 0), -s.out, packColor(Vec3(0.35f, 0.36f, 0.4f)));
+    m.quad(a, b, b + Vec3(0, 1.2f - rowRise, 0), a + Vec3(0, 1.2f - rowRise, 0), -s.out,
+           packColor(Vec3(0.35f, 0.36f, 0.4f)));
     ++sideIndex;
   }
   return m;
@@ -204,13 +211,15 @@ MeshData sphereMesh(int slices, int stacks) {
   }
   for (int j = 0; j < stacks; ++j)
     for (int i = 0; i < slices; ++i) {
-      std::uint32_t a = std::uint32_t(j * (slices + 1) + i), b = a + 1, c = a + std::uint32_t(slices + 1), d = c + 1;
+      std::uint32_t a = std::uint32_t(j * (slices + 1) + i), b = a + 1, c = a + std::uint32_t(slices + 1),
+                    d = c + 1;
       // Outward-facing: cross(b - a, c - a) points out for this parameterisation reversed.
       m.indices.insert(m.indices.end(), {a, c, b, b, c, d});
     }
   // Fix the winding where needed by testing one triangle per pair against its normal.
   for (size_t t = 0; t < m.indices.size(); t += 3) {
-    Vec3 a = m.vertices[m.indices[t]].pos, b = m.vertices[m.indices[t + 1]].pos, c = m.vertices[m.indices[t + 2]].pos;
+    Vec3 a = m.vertices[m.indices[t]].pos, b = m.vertices[m.indices[t + 1]].pos,
+         c = m.vertices[m.indices[t + 2]].pos;
     if (glm::dot(glm::cross(b - a, c - a), a + b + c) < 0) std::swap(m.indices[t + 1], m.indices[t + 2]);
   }
   return m;
@@ -219,18 +228,20 @@ MeshData sphereMesh(int slices, int stacks) {
 MeshData ballMesh() {
   // Icosahedron, subdivided twice; faces near the twelve original corners are the pentagons.
   const float t = (1.0f + std::sqrt(5.0f)) / 2.0f;
-  std::vector<Vec3> corners = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},
-                               {0, -1, -t}, {0, 1, -t}, {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
+  std::vector<Vec3> corners = {{-1, t, 0},  {1, t, 0},  {-1, -t, 0}, {1, -t, 0}, {0, -1, t},  {0, 1, t},
+                               {0, -1, -t}, {0, 1, -t}, {t, 0, -1},  {t, 0, 1},  {-t, 0, -1}, {-t, 0, 1}};
   for (auto& c : corners) c = glm::normalize(c);
   std::vector<std::array<Vec3, 3>> tris;
-  const int f[20][3] = {{0, 11, 5}, {0, 5, 1}, {0, 1, 7}, {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
-                        {11, 10, 2}, {10, 7, 6}, {7, 1, 8}, {3, 9, 4}, {3, 4, 2}, {3, 2, 6}, {3, 6, 8},
-                        {3, 8, 9}, {4, 9, 5}, {2, 4, 11}, {6, 2, 10}, {8, 6, 7}, {9, 8, 1}};
-  for (auto& tri : f) tris.push_back({corners[size_t(tri[0])], corners[size_t(tri[1])], corners[size_t(tri[2])]});
+  const int f[20][3] = {{0, 11, 5},  {0, 5, 1},  {0, 1, 7},  {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
+                        {11, 10, 2}, {10, 7, 6}, {7, 1, 8},  {3, 9, 4},  {3, 4, 2},   {3, 2, 6}, {3, 6, 8},
+                        {3, 8, 9},   {4, 9, 5},  {2, 4, 11}, {6, 2, 10}, {8, 6, 7},   {9, 8, 1}};
+  for (auto& tri : f)
+    tris.push_back({corners[size_t(tri[0])], corners[size_t(tri[1])], corners[size_t(tri[2])]});
   for (int level = 0; level < 2; ++level) {
     std::vector<std::array<Vec3, 3>> next;
     for (auto& tr : tris) {
-      Vec3 a = glm::normalize(tr[0] + tr[1]), b = glm::normalize(tr[1] + tr[2]), c = glm::normalize(tr[2] + tr[0]);
+      Vec3 a = glm::normalize(tr[0] + tr[1]), b = glm::normalize(tr[1] + tr[2]),
+           c = glm::normalize(tr[2] + tr[0]);
       next.push_back({tr[0], a, c});
       next.push_back({a, tr[1], b});
       next.push_back({c, b, tr[2]});
@@ -239,7 +250,8 @@ MeshData ballMesh() {
     tris.swap(next);
   }
   MeshData m;
-  const std::uint32_t white = packColor(Vec4(0.97f, 0.97f, 0.97f, 1)), dark = packColor(Vec4(0.08f, 0.08f, 0.1f, 1));
+  const std::uint32_t white = packColor(Vec4(0.97f, 0.97f, 0.97f, 1)),
+                      dark = packColor(Vec4(0.08f, 0.08f, 0.1f, 1));
   for (auto& tr : tris) {
     Vec3 centre = glm::normalize(tr[0] + tr[1] + tr[2]);
     float best = -1;

@@ -30,7 +30,8 @@ struct MeshData {
   // A flat strip on the ground from a to b (x, z), slightly raised.
   void groundSegment(Vec3 a, Vec3 b, float width, std::uint32_t color);
   // A ring of the ground between angles (degrees, 0 = +z, turning to +x).
-  void groundArc(Vec3 centre, float radius, float width, float fromDeg, float toDeg, std::uint32_t color, int segments);
+  void groundArc(Vec3 centre, float radius, float width, float fromDeg, float toDeg, std::uint32_t color,
+                 int segments);
   void groundDisc(Vec3 centre, float radius, std::uint32_t color, int segments);
 };
 

@@ -7,11 +7,11 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "platform/anim/Animation.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Elements.h"
-#include "platform/anim/Animation.h"
 
 namespace platform::render {
 namespace {
@@ -73,17 +73,17 @@ struct Joint {
   Vec3 offset;
 };
 const Joint kJoints[anim::kPartCount] = {
-    {-1, {0, 0.42f, 0}},                                            // Hips
-    {int(Part::Hips), {0, 0.03f, 0}},                               // Torso
-    {int(Part::Torso), {0, 0.26f, 0}},                              // Head
-    {int(Part::Torso), {-0.135f, 0.235f, 0}},                       // UpperArmL
-    {int(Part::UpperArmL), {0, -0.14f, 0}},                         // LowerArmL
-    {int(Part::Torso), {0.135f, 0.235f, 0}},                        // UpperArmR
-    {int(Part::UpperArmR), {0, -0.14f, 0}},                         // LowerArmR
-    {int(Part::Hips), {-0.05f, -0.02f, 0}},                         // UpperLegL
-    {int(Part::UpperLegL), {0, -0.2f, 0}},                          // LowerLegL
-    {int(Part::Hips), {0.05f, -0.02f, 0}},                          // UpperLegR
-    {int(Part::UpperLegR), {0, -0.2f, 0}},                          // LowerLegR
+    {-1, {0, 0.42f, 0}},                       // Hips
+    {int(Part::Hips), {0, 0.03f, 0}},          // Torso
+    {int(Part::Torso), {0, 0.26f, 0}},         // Head
+    {int(Part::Torso), {-0.135f, 0.235f, 0}},  // UpperArmL
+    {int(Part::UpperArmL), {0, -0.14f, 0}},    // LowerArmL
+    {int(Part::Torso), {0.135f, 0.235f, 0}},   // UpperArmR
+    {int(Part::UpperArmR), {0, -0.14f, 0}},    // LowerArmR
+    {int(Part::Hips), {-0.05f, -0.02f, 0}},    // UpperLegL
+    {int(Part::UpperLegL), {0, -0.2f, 0}},     // LowerLegL
+    {int(Part::Hips), {0.05f, -0.02f, 0}},     // UpperLegR
+    {int(Part::UpperLegR), {0, -0.2f, 0}},     // LowerLegR
 };
 enum Slot { Shirt, Sleeves, Shorts, Socks, Shoes, Skin, Hair };
 struct BoxPart {
@@ -105,7 +105,8 @@ const BoxPart kBoxes[] = {
     {Part::LowerLegR, {0, -0.09f, 0}, {0.062f, 0.18f, 0.066f}, Socks},
     {Part::LowerLegR, {0, -0.19f, 0.02f}, {0.066f, 0.04f, 0.115f}, Shoes},
 };
-const Vec3 kSkins[] = {{0.93f, 0.76f, 0.6f}, {0.8f, 0.6f, 0.45f}, {0.55f, 0.38f, 0.27f}, {0.98f, 0.84f, 0.7f}};
+const Vec3 kSkins[] = {
+    {0.93f, 0.76f, 0.6f}, {0.8f, 0.6f, 0.45f}, {0.55f, 0.38f, 0.27f}, {0.98f, 0.84f, 0.7f}};
 const Vec3 kHair[] = {{0.08f, 0.06f, 0.05f}, {0.25f, 0.15f, 0.08f}, {0.12f, 0.1f, 0.1f}, {0.55f, 0.4f, 0.2f}};
 
 Mat4 rotationOf(const Vec3& eulerDeg) { return glm::mat4_cast(core::euler(eulerDeg)); }
@@ -140,7 +141,8 @@ Renderer::Renderer(const std::string& fontPath) : atlas_(std::make_unique<Atlas>
   }
   glGenTextures(1, &texture_);
   glBindTexture(GL_TEXTURE_2D, texture_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, Atlas::kSize, Atlas::kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, atlas_->pixels());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, Atlas::kSize, Atlas::kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               atlas_->pixels());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -164,7 +166,8 @@ Renderer::Renderer(const std::string& fontPath) : atlas_(std::make_unique<Atlas>
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), (void*)offsetof(SpriteVertex, u));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(SpriteVertex), (void*)offsetof(SpriteVertex, color));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(SpriteVertex),
+                          (void*)offsetof(SpriteVertex, color));
     glBindVertexArray(0);
   };
   stream(decalStream_);
@@ -197,7 +200,8 @@ void Renderer::upload(Mesh& m, const MeshData& d) {
   }
   glBindVertexArray(m.vao);
   glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(d.vertices.size() * sizeof(Vertex)), d.vertices.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(d.vertices.size() * sizeof(Vertex)), d.vertices.data(),
+               GL_STATIC_DRAW);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, pos));
   glEnableVertexAttribArray(1);
@@ -205,11 +209,13 @@ void Renderer::upload(Mesh& m, const MeshData& d) {
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), (void*)offsetof(Vertex, color));
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(d.indices.size() * sizeof(std::uint32_t)), d.indices.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(d.indices.size() * sizeof(std::uint32_t)),
+               d.indices.data(), GL_STATIC_DRAW);
   glBindBuffer(GL_ARRAY_BUFFER, m.instances);
   for (int i = 0; i < 4; ++i) {
     glEnableVertexAttribArray(GLuint(3 + i));
-    glVertexAttribPointer(GLuint(3 + i), 4, GL_FLOAT, GL_FALSE, sizeof(Instance), (void*)(sizeof(Vec4) * size_t(i)));
+    glVertexAttribPointer(GLuint(3 + i), 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          (void*)(sizeof(Vec4) * size_t(i)));
     glVertexAttribDivisor(GLuint(3 + i), 1);
   }
   glEnableVertexAttribArray(7);
@@ -272,15 +278,22 @@ void Renderer::clear(const core::Screen& screen) {
 }
 
 void Renderer::buildPlayers() {
-  if (view_.pitch) boxes_ = staticBoxes_;  // the goal frames
-  else boxes_.clear();
+  if (view_.pitch)
+    boxes_ = staticBoxes_;  // the goal frames
+  else
+    boxes_.clear();
   spheres_.clear();
-  KitScheme home = kitForTexture(view_.localKit.empty() ? std::string_view("Textures/player_Red_texture") : view_.localKit);
-  KitScheme away = kitForTexture(view_.visitKit.empty() ? std::string_view("Textures/player_Vang_texture") : view_.visitKit);
+  KitScheme home = kitForTexture(view_.localKit.empty() ? std::string_view("Textures/player_Red_texture")
+                                                        : view_.localKit);
+  KitScheme away = kitForTexture(view_.visitKit.empty() ? std::string_view("Textures/player_Vang_texture")
+                                                        : view_.visitKit);
   KitScheme keeperHome = keeperKit(false), keeperAway = keeperKit(true);
   Mat4 parts[anim::kPartCount];
   for (const PlayerView& p : view_.players) {
-    const KitScheme& kit = p.role == Role::Home ? home : p.role == Role::Away ? away : p.role == Role::HomeKeeper ? keeperHome : keeperAway;
+    const KitScheme& kit = p.role == Role::Home         ? home
+                           : p.role == Role::Away       ? away
+                           : p.role == Role::HomeKeeper ? keeperHome
+                                                        : keeperAway;
     anim::Pose pose{};
     if (auto* a = p.object->getComponent<anim::Animation>()) pose = a->pose();
     // The rig is sized by the object's height scale alone and stays rigid: the match scales
@@ -298,10 +311,13 @@ void Renderer::buildPlayers() {
     Vec3 skin = kSkins[id % 4], hair = kHair[(id / 4) % 4];
     Vec3 slots[] = {kit.shirt, kit.sleeves, kit.shorts, kit.socks, kit.shoes, skin, hair};
     for (const BoxPart& b : kBoxes)
-      boxes_.push_back({parts[int(b.part)] * glm::scale(glm::translate(Mat4(1), b.centre * k), b.size * k), Vec4(slots[b.slot], 1)});
+      boxes_.push_back({parts[int(b.part)] * glm::scale(glm::translate(Mat4(1), b.centre * k), b.size * k),
+                        Vec4(slots[b.slot], 1)});
     const Mat4& head = parts[int(Part::Head)];
-    spheres_.push_back({head * glm::scale(glm::translate(Mat4(1), Vec3(0, 0.07f, 0) * k), Vec3(0.066f) * k), Vec4(skin, 1)});
-    spheres_.push_back({head * glm::scale(glm::translate(Mat4(1), Vec3(0, 0.1f, -0.008f) * k), Vec3(0.069f, 0.048f, 0.071f) * k),
+    spheres_.push_back(
+        {head * glm::scale(glm::translate(Mat4(1), Vec3(0, 0.07f, 0) * k), Vec3(0.066f) * k), Vec4(skin, 1)});
+    spheres_.push_back({head * glm::scale(glm::translate(Mat4(1), Vec3(0, 0.1f, -0.008f) * k),
+                                          Vec3(0.069f, 0.048f, 0.071f) * k),
                         Vec4(hair, 1)});
   }
 }
@@ -321,14 +337,16 @@ void Renderer::buildDecals() {
   for (const PlayerView& p : view_.players) {
     Vec3 pos = p.object->transform().position();
     float h = 0.85f * p.object->transform().lossyScale().y;
-    quad(Vec3(pos.x + 0.08f * h, 0.03f, pos.z + 0.05f * h), Vec3(0, 0, 1), 0.32f * h, 0.26f * h, *blob, Vec4(1, 1, 1, 0.55f));
+    quad(Vec3(pos.x + 0.08f * h, 0.03f, pos.z + 0.05f * h), Vec3(0, 0, 1), 0.32f * h, 0.26f * h, *blob,
+         Vec4(1, 1, 1, 0.55f));
   }
   if (view_.ball) {
     Vec3 bp = view_.ball->transform().position();
     Vec3 sp = view_.ballShadow ? view_.ballShadow->transform().position() : bp;
     float height = std::max(0.0f, bp.y);
     float k = 1.0f / (1.0f + height * 0.25f);
-    quad(Vec3(sp.x, 0.035f, sp.z), Vec3(0, 0, 1), 0.28f * (2 - k), 0.28f * (2 - k), *blob, Vec4(1, 1, 1, 0.6f * k));
+    quad(Vec3(sp.x, 0.035f, sp.z), Vec3(0, 0, 1), 0.28f * (2 - k), 0.28f * (2 - k), *blob,
+         Vec4(1, 1, 1, 0.6f * k));
   }
   if (view_.selectedMarker) {
     const core::Transform& t = view_.selectedMarker->transform();
@@ -361,7 +379,8 @@ void Renderer::buildNets() {
       const std::vector<std::uint32_t>& ix = *n.indices;
       for (size_t i = 0; i + 2 < ix.size(); i += 3) {
         if (ix[i] >= v.size() || ix[i + 1] >= v.size() || ix[i + 2] >= v.size()) continue;
-        Vec3 a = Vec3(m * Vec4(v[ix[i]], 1)), b = Vec3(m * Vec4(v[ix[i + 1]], 1)), c = Vec3(m * Vec4(v[ix[i + 2]], 1));
+        Vec3 a = Vec3(m * Vec4(v[ix[i]], 1)), b = Vec3(m * Vec4(v[ix[i + 1]], 1)),
+             c = Vec3(m * Vec4(v[ix[i + 2]], 1));
         add(a), add(b), add(b), add(c);
       }
     } else {
@@ -370,19 +389,19 @@ void Renderer::buildNets() {
   }
 }
 
-void Renderer::sprite(std::vector<SpriteVertex>& out, float x, float y, float w, float h, const Atlas::Region& r,
-                      std::uint32_t color, float fill) {
+void Renderer::sprite(std::vector<SpriteVertex>& out, float x, float y, float w, float h,
+                      const Atlas::Region& r, std::uint32_t color, float fill) {
   if (!(fill > 0) || !(w > 0) || !(h > 0)) return;  // also refuses NaN from a careless caller
   fill = std::min(fill, 1.0f);
   float x1 = x + w * fill, u1 = r.u0 + (r.u1 - r.u0) * fill;
-  SpriteVertex a{{x, y, 0}, r.u0, r.v1, color}, b{{x1, y, 0}, u1, r.v1, color}, c{{x1, y + h, 0}, u1, r.v0, color},
-      d{{x, y + h, 0}, r.u0, r.v0, color};
+  SpriteVertex a{{x, y, 0}, r.u0, r.v1, color}, b{{x1, y, 0}, u1, r.v1, color},
+      c{{x1, y + h, 0}, u1, r.v0, color}, d{{x, y + h, 0}, r.u0, r.v0, color};
   out.insert(out.end(), {a, b, c, a, c, d});
   ++stats_.uiQuads;
 }
 
-void Renderer::text(std::vector<SpriteVertex>& out, const std::string& s, float x, float y, float w, float h, float px,
-                    int align, std::uint32_t color) {
+void Renderer::text(std::vector<SpriteVertex>& out, const std::string& s, float x, float y, float w, float h,
+                    float px, int align, std::uint32_t color) {
   if (!(px >= 1.0f)) return;
   px = std::min(px, 400.0f);
   int lines = 1 + int(std::count(s.begin(), s.end(), '\n'));
@@ -452,7 +471,8 @@ void Renderer::draw(const core::Scene* scene, const core::Screen& screen) {
   dress(*scene, rules_, view_);
   if (view_.grass != pitchGrass_) {
     pitchGrass_ = view_.grass;
-    upload(pitch_, pitchMesh(grassForTexture(pitchGrass_.empty() ? std::string("Textures/Grass_GrassInside_01") : pitchGrass_)));
+    upload(pitch_, pitchMesh(grassForTexture(
+                       pitchGrass_.empty() ? std::string("Textures/Grass_GrassInside_01") : pitchGrass_)));
   }
   glViewport(0, 0, screen.width, screen.height);
   Vec4 sky = view_.camera ? view_.camera->clearColor : Vec4(0.1f, 0.12f, 0.16f, 1);
@@ -485,7 +505,8 @@ void Renderer::draw(const core::Scene* scene, const core::Screen& screen) {
       // A unit-sized ball object is drawn a little over football size (0.11), so it reads at
       // match-camera distance on a phone; a scaled one keeps its scale.
       float radius = std::fabs(s.x - 1.0f) < 1e-3f ? 0.14f : 0.5f * s.x;
-      one_[0].model = glm::translate(Mat4(1), t.position()) * glm::mat4_cast(t.rotation()) * glm::scale(Mat4(1), Vec3(radius));
+      one_[0].model = glm::translate(Mat4(1), t.position()) * glm::mat4_cast(t.rotation()) *
+                      glm::scale(Mat4(1), Vec3(radius));
       drawInstanced(ball_, one_);
       one_[0].model = Mat4(1);
     }

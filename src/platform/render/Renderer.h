@@ -74,10 +74,10 @@ class Renderer {
   void buildDecals();
   void buildNets();
   void buildUi(const core::Screen& screen);
-  void sprite(std::vector<SpriteVertex>& out, float x, float y, float w, float h, const Atlas::Region& r, std::uint32_t color,
-              float fill = 1.0f);
-  void text(std::vector<SpriteVertex>& out, const std::string& s, float x, float y, float w, float h, float px, int align,
-            std::uint32_t color);
+  void sprite(std::vector<SpriteVertex>& out, float x, float y, float w, float h, const Atlas::Region& r,
+              std::uint32_t color, float fill = 1.0f);
+  void text(std::vector<SpriteVertex>& out, const std::string& s, float x, float y, float w, float h,
+            float px, int align, std::uint32_t color);
 
   std::unique_ptr<Atlas> atlas_;
   DressingRules rules_;

@@ -17,7 +17,8 @@ void Context::refreshObstacles() {
 }
 
 void Context::evaluate() {
-  if (map_.resolution() != std::clamp(settings.resolution, 4, kMaxSlots)) map_.setResolution(settings.resolution);
+  if (map_.resolution() != std::clamp(settings.resolution, 4, kMaxSlots))
+    map_.setResolution(settings.resolution);
   map_.clear();
   decision_ = {};
   values_[0] = values_[1] = 0.0f;

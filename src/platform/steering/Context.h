@@ -21,12 +21,12 @@ namespace platform::steering {
 class Context : public core::Behaviour {
  public:
   struct Settings {
-    int resolution = 16;           // directions around self
-    float interestExponent = 2.0f; // higher: interest falls off faster away from the target
-    float dangerRange = 8.0f;      // metres; obstacles farther away are ignored
-    float dangerSpread = 60.0f;    // degrees beyond an obstacle's body its danger fades over
-    float obstacleRadius = 0.6f;   // metres; the body each obstacle covers
-    float dangerThreshold = 0.4f;  // slots whose danger reaches this are masked
+    int resolution = 16;            // directions around self
+    float interestExponent = 2.0f;  // higher: interest falls off faster away from the target
+    float dangerRange = 8.0f;       // metres; obstacles farther away are ignored
+    float dangerSpread = 60.0f;     // degrees beyond an obstacle's body its danger fades over
+    float obstacleRadius = 0.6f;    // metres; the body each obstacle covers
+    float dangerThreshold = 0.4f;   // slots whose danger reaches this are masked
   };
 
   Context();

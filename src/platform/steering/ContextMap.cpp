@@ -47,7 +47,8 @@ void ContextMap::addInterest(const Vec3& direction, float weight, float exponent
   }
 }
 
-void ContextMap::addDanger(const Vec3& offset, float range, float spreadDegrees, float bodyRadius, float weight) {
+void ContextMap::addDanger(const Vec3& offset, float range, float spreadDegrees, float bodyRadius,
+                           float weight) {
   float x, z, d;
   if (!planar(offset, x, z, d) || !(range > 0.0f) || d >= range || !(weight > 0.0f)) return;
   const float magnitude = std::min(weight, 1.0f) * (1.0f - d / range);

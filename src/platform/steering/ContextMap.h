@@ -17,7 +17,7 @@ inline constexpr int kMaxSlots = 64;
 class ContextMap {
  public:
   struct Decision {
-    Vec3 direction{0.0f};  // unit length in the x-z plane; zero when nothing is left
+    Vec3 direction{0.0f};   // unit length in the x-z plane; zero when nothing is left
     float strength = 0.0f;  // decided value at that direction, 0..1
     float danger = 0.0f;    // danger at that direction, 0..1
     int slot = -1;

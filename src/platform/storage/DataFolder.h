@@ -21,4 +21,4 @@ void setDataFolder(const std::filesystem::path& folder);
 // Returns an empty path when neither is usable.
 std::filesystem::path defaultDataFolder(const char* xdgDataHome, const char* home);
 
-} // namespace platform::storage
+}  // namespace platform::storage

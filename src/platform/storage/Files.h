@@ -3,20 +3,20 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform::storage {
 
 struct FileRead {
-    enum class Status { Ok, Missing, IoError };
-    Status status = Status::Missing;
-    std::vector<std::uint8_t> bytes; // the content when Ok
-    std::string error;               // what went wrong when IoError
+  enum class Status { Ok, Missing, IoError };
+  Status status = Status::Missing;
+  std::vector<std::uint8_t> bytes;  // the content when Ok
+  std::string error;                // what went wrong when IoError
 
-    bool ok() const { return status == Status::Ok; }
-    bool missing() const { return status == Status::Missing; }
+  bool ok() const { return status == Status::Ok; }
+  bool missing() const { return status == Status::Missing; }
 };
 
 // Reads a whole file. A missing file is Missing, any other failure IoError; never throws.
@@ -28,4 +28,4 @@ FileRead readFile(const std::filesystem::path& file);
 void replaceFile(const std::filesystem::path& file, std::span<const std::uint8_t> bytes);
 void replaceFile(const std::filesystem::path& file, std::string_view text);
 
-} // namespace platform::storage
+}  // namespace platform::storage

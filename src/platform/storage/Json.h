@@ -14,8 +14,8 @@ using Json = nlohmann::json;
 
 // Malformed data: a parse error or a missing/mistyped member.
 class DataError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
+ public:
+  using std::runtime_error::runtime_error;
 };
 
 // Parses a whole text; `context` names it in the error ("PlayerData").
@@ -33,4 +33,4 @@ const Json& requireObject(const Json& object, std::string_view member, std::stri
 // A JSON value (not a member) as int32; `context` names the value ("playerNums[3]").
 std::int32_t asInt(const Json& value, std::string_view context);
 
-} // namespace platform::storage
+}  // namespace platform::storage

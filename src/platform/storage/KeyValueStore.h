@@ -12,37 +12,37 @@
 namespace platform::storage {
 
 class KeyValueStore {
-public:
-    // Opens (creating if needed) the store file. A file that is not a readable store is
-    // moved aside as "<file>.corrupt-<UTC time>" with a log line, and a fresh store is
-    // started. Throws StoreError when no store can be opened at all.
-    explicit KeyValueStore(const std::filesystem::path& file);
-    ~KeyValueStore();
-    KeyValueStore(const KeyValueStore&) = delete;
-    KeyValueStore& operator=(const KeyValueStore&) = delete;
+ public:
+  // Opens (creating if needed) the store file. A file that is not a readable store is
+  // moved aside as "<file>.corrupt-<UTC time>" with a log line, and a fresh store is
+  // started. Throws StoreError when no store can be opened at all.
+  explicit KeyValueStore(const std::filesystem::path& file);
+  ~KeyValueStore();
+  KeyValueStore(const KeyValueStore&) = delete;
+  KeyValueStore& operator=(const KeyValueStore&) = delete;
 
-    // "settings.sqlite" in the data folder.
-    static std::filesystem::path defaultFile();
+  // "settings.sqlite" in the data folder.
+  static std::filesystem::path defaultFile();
 
-    std::int32_t getInt(std::string_view key, std::int32_t fallback = 0) const;
-    float getFloat(std::string_view key, float fallback = 0.0f) const;
-    std::string getString(std::string_view key, std::string_view fallback = {}) const;
+  std::int32_t getInt(std::string_view key, std::int32_t fallback = 0) const;
+  float getFloat(std::string_view key, float fallback = 0.0f) const;
+  std::string getString(std::string_view key, std::string_view fallback = {}) const;
 
-    // Throw StoreError when the value cannot be written.
-    void setInt(std::string_view key, std::int32_t value);
-    void setFloat(std::string_view key, float value);
-    void setString(std::string_view key, std::string_view value);
+  // Throw StoreError when the value cannot be written.
+  void setInt(std::string_view key, std::int32_t value);
+  void setFloat(std::string_view key, float value);
+  void setString(std::string_view key, std::string_view value);
 
-    bool hasKey(std::string_view key) const;
-    void deleteKey(std::string_view key);
-    void deleteAll();
+  bool hasKey(std::string_view key) const;
+  void deleteKey(std::string_view key);
+  void deleteAll();
 
-    const std::filesystem::path& file() const { return file_; }
+  const std::filesystem::path& file() const { return file_; }
 
-private:
-    struct Impl;
-    std::filesystem::path file_;
-    std::unique_ptr<Impl> impl_;
+ private:
+  struct Impl;
+  std::filesystem::path file_;
+  std::unique_ptr<Impl> impl_;
 };
 
-} // namespace platform::storage
+}  // namespace platform::storage

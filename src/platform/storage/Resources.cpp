@@ -10,71 +10,65 @@ namespace platform::storage {
 
 Resources::Resources(std::filesystem::path assetsFolder) : folder_(std::move(assetsFolder)) {}
 
-std::filesystem::path Resources::findAssetsFolder(const char* envAssets, const std::filesystem::path& executableFolder,
+std::filesystem::path Resources::findAssetsFolder(const char* envAssets,
+                                                  const std::filesystem::path& executableFolder,
                                                   const std::filesystem::path& workingFolder) {
-    if (envAssets && *envAssets)
-        return std::filesystem::path(envAssets);
-    if (!executableFolder.empty()) {
-        std::filesystem::path beside = executableFolder / ".." / ".." / "assets";
-        std::error_code ec;
-        if (std::filesystem::is_directory(beside, ec))
-            return beside.lexically_normal();
-    }
-    return workingFolder / "assets";
+  if (envAssets && *envAssets) return std::filesystem::path(envAssets);
+  if (!executableFolder.empty()) {
+    std::filesystem::path beside = executableFolder / ".." / ".." / "assets";
+    std::error_code ec;
+    if (std::filesystem::is_directory(beside, ec)) return beside.lexically_normal();
+  }
+  return workingFolder / "assets";
 }
 
 Resources Resources::fromEnvironment() {
-    std::error_code exeError, cwdError;
-    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", exeError);
-    std::filesystem::path cwd = std::filesystem::current_path(cwdError);
-    return Resources(findAssetsFolder(std::getenv("ELEVEN_ASSETS"),
-                                      exeError ? std::filesystem::path() : exe.parent_path(), cwd));
+  std::error_code exeError, cwdError;
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", exeError);
+  std::filesystem::path cwd = std::filesystem::current_path(cwdError);
+  return Resources(findAssetsFolder(std::getenv("ELEVEN_ASSETS"),
+                                    exeError ? std::filesystem::path() : exe.parent_path(), cwd));
 }
 
 bool Resources::isValidName(std::string_view name) {
-    if (name.empty() || name.front() == '/' || name.find('\\') != std::string_view::npos ||
-        name.find('\0') != std::string_view::npos)
-        return false;
-    std::filesystem::path path{std::string(name)};
-    if (path.is_absolute() || path.has_root_name())
-        return false;
-    for (const auto& part : path)
-        if (part == "..")
-            return false;
-    return true;
+  if (name.empty() || name.front() == '/' || name.find('\\') != std::string_view::npos ||
+      name.find('\0') != std::string_view::npos)
+    return false;
+  std::filesystem::path path{std::string(name)};
+  if (path.is_absolute() || path.has_root_name()) return false;
+  for (const auto& part : path)
+    if (part == "..") return false;
+  return true;
 }
 
 std::optional<std::filesystem::path> Resources::find(std::string_view name) const {
-    if (!isValidName(name)) {
-        platform::os::log("resources: rejected the name '" + std::string(name) + "'");
-        return std::nullopt;
-    }
-    for (const char* extension : {"", ".json", ".txt", ".png", ".bin"}) {
-        std::filesystem::path candidate = folder_ / (std::string(name) + extension);
-        std::error_code ec;
-        if (std::filesystem::is_regular_file(candidate, ec))
-            return candidate;
-    }
+  if (!isValidName(name)) {
+    platform::os::log("resources: rejected the name '" + std::string(name) + "'");
     return std::nullopt;
+  }
+  for (const char* extension : {"", ".json", ".txt", ".png", ".bin"}) {
+    std::filesystem::path candidate = folder_ / (std::string(name) + extension);
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(candidate, ec)) return candidate;
+  }
+  return std::nullopt;
 }
 
 std::optional<std::vector<std::uint8_t>> Resources::loadBinary(std::string_view name) const {
-    std::optional<std::filesystem::path> file = find(name);
-    if (!file)
-        return std::nullopt;
-    FileRead read = readFile(*file);
-    if (!read.ok()) {
-        platform::os::log("resources: cannot load '" + std::string(name) + "': " + read.error);
-        return std::nullopt;
-    }
-    return std::move(read.bytes);
+  std::optional<std::filesystem::path> file = find(name);
+  if (!file) return std::nullopt;
+  FileRead read = readFile(*file);
+  if (!read.ok()) {
+    platform::os::log("resources: cannot load '" + std::string(name) + "': " + read.error);
+    return std::nullopt;
+  }
+  return std::move(read.bytes);
 }
 
 std::optional<std::string> Resources::loadText(std::string_view name) const {
-    std::optional<std::vector<std::uint8_t>> bytes = loadBinary(name);
-    if (!bytes)
-        return std::nullopt;
-    return std::string(bytes->begin(), bytes->end());
+  std::optional<std::vector<std::uint8_t>> bytes = loadBinary(name);
+  if (!bytes) return std::nullopt;
+  return std::string(bytes->begin(), bytes->end());
 }
 
-} // namespace platform::storage
+}  // namespace platform::storage

@@ -98,8 +98,10 @@ void DataTable::insertRow(int index, Row row) {
 bool DataTable::removeRow(int index) {
   if (index < 0 || index >= rowCount()) return false;
   rows_.erase(rows_.begin() + index);
-  if (selected_ == index) selected_ = -1;
-  else if (selected_ > index) --selected_;
+  if (selected_ == index)
+    selected_ = -1;
+  else if (selected_ > index)
+    --selected_;
   clampScroll();
   dirty_ = true;
   return true;
@@ -227,7 +229,8 @@ void DataTable::layoutColumns(float width, std::vector<float>& x, std::vector<fl
 void DataTable::update() {
   auto* r = getComponent<RectPlacement>();
   if (!r) return;
-  if (r->size != laidSize_ || rowHeight != laidRow_ || headerHeight != laidHeader_ || r->sortOrder != laidOrder_) {
+  if (r->size != laidSize_ || rowHeight != laidRow_ || headerHeight != laidHeader_ ||
+      r->sortOrder != laidOrder_) {
     clampScroll();
     dirty_ = true;
   }

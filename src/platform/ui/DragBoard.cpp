@@ -48,7 +48,9 @@ void ObjectSettings::attached() {
   };
 }
 
-Vec2 ObjectSettings::position() const { return centre(*getComponent<RectPlacement>(), scene().engine().screen()); }
+Vec2 ObjectSettings::position() const {
+  return centre(*getComponent<RectPlacement>(), scene().engine().screen());
+}
 
 void ObjectSettings::setPosition(Vec2 c) {
   auto* r = getComponent<RectPlacement>();
@@ -71,7 +73,9 @@ void DragDropManager::start() {
     c->firstPosition_ = c->position();
     c->firstSize_ = c->getComponent<RectPlacement>()->size;
     // The label sits along the card's lower edge.
-    if (c->name) c->name->getComponent<RectPlacement>()->size = {c->firstSize_.x, std::max(18.0f, c->firstSize_.y * 0.3f)};
+    if (c->name)
+      c->name->getComponent<RectPlacement>()->size = {c->firstSize_.x,
+                                                      std::max(18.0f, c->firstSize_.y * 0.3f)};
   }
   startUp(true);
   started_ = true;
@@ -90,8 +94,9 @@ int DragDropManager::baseOrder() const {
 }
 
 void DragDropManager::renumber() {
-  std::stable_sort(ObjectsOrder.begin(), ObjectsOrder.end(),
-                   [](const ObjectSettings* a, const ObjectSettings* b) { return a->drawOrder_ < b->drawOrder_; });
+  std::stable_sort(
+      ObjectsOrder.begin(), ObjectsOrder.end(),
+      [](const ObjectSettings* a, const ObjectSettings* b) { return a->drawOrder_ < b->drawOrder_; });
   int base = baseOrder();
   for (size_t i = 0; i < ObjectsOrder.size(); ++i) {
     ObjectSettings& c = *ObjectsOrder[i];
@@ -210,13 +215,15 @@ void DragDropManager::place(ObjectSettings& card, PanelSettings& panel, Vec2 dro
   bool keepDrop = panel.ObjectPosition == PanelSettings::ObjectPositionMode::DroppedPosition ||
                   (panel.ObjectPosition == PanelSettings::ObjectPositionMode::UseObjectSettings &&
                    card.ObjectPositionDropped);
-  card.getComponent<RectPlacement>()->size = card.ScaleOnDrop ? card.firstSize_ * card.DropScale : card.firstSize_;
+  card.getComponent<RectPlacement>()->size =
+      card.ScaleOnDrop ? card.firstSize_ * card.DropScale : card.firstSize_;
   card.setPosition(keepDrop ? dropPoint : centreOf(panel));
   card.dropped_ = true;
   card.panel_ = &panel;
   IdManager[size_t(pi)] = card.Id;
   if (panel.ObjectReplacement == PanelSettings::ReplacementMode::MultiObjectMode &&
-      std::find(panel.PanelIdManager.begin(), panel.PanelIdManager.end(), card.Id) == panel.PanelIdManager.end())
+      std::find(panel.PanelIdManager.begin(), panel.PanelIdManager.end(), card.Id) ==
+          panel.PanelIdManager.end())
     panel.PanelIdManager.push_back(card.Id);
   save(card);
 }

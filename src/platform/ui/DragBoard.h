@@ -44,9 +44,9 @@ class ObjectSettings : public core::Behaviour {
   core::Vec2 DragScale{1.0f}, DropScale{1.0f};  // of the card's first size
   bool ScaleOnDrag = false;
   bool ScaleOnDrop = false;
-  bool SwitchObjects = false;      // dropped on an occupied panel: swap with its card
-  bool StayWhereDropped = false;   // dropped outside every panel: stay there, not go back
-  bool LockObject = false;         // once on a panel it can no longer be dragged
+  bool SwitchObjects = false;          // dropped on an occupied panel: swap with its card
+  bool StayWhereDropped = false;       // dropped outside every panel: stay there, not go back
+  bool LockObject = false;             // once on a panel it can no longer be dragged
   bool ObjectPositionDropped = false;  // on a panel: keep the drop point, not the panel's centre
 
   bool dropped() const { return dropped_; }

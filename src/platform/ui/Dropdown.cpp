@@ -70,8 +70,12 @@ void Dropdown::setValue(int index, bool notify) {
   if (notify && onChanged) onChanged(value_);
 }
 
-const std::string& Dropdown::captionText() const { return value_ >= 0 ? options_[size_t(value_)].text : kEmpty; }
-const std::string& Dropdown::captionSprite() const { return value_ >= 0 ? options_[size_t(value_)].sprite : kEmpty; }
+const std::string& Dropdown::captionText() const {
+  return value_ >= 0 ? options_[size_t(value_)].text : kEmpty;
+}
+const std::string& Dropdown::captionSprite() const {
+  return value_ >= 0 ? options_[size_t(value_)].sprite : kEmpty;
+}
 
 bool Dropdown::isOpen() const { return list_ && list_->activeSelf(); }
 

@@ -23,15 +23,15 @@ float ease(Ease e, float t, float overshoot = 1.70158f);
 class Tween : public core::Behaviour {
  public:
   enum class Property {
-    Offset,         // RectPlacement offset (x, y)
-    OffsetX,        // RectPlacement offset x only (a panel sliding in)
-    OffsetY,        // RectPlacement offset y only
-    Size,           // RectPlacement size (x, y)
-    Alpha,          // the alpha of the object's Image and Text colours (x)
-    Position,       // world position (x, y, z)
-    LocalPosition,  // local position (x, y, z)
-    LocalPositionX, // local position x only
-    Scale,          // local scale (x, y, z)
+    Offset,          // RectPlacement offset (x, y)
+    OffsetX,         // RectPlacement offset x only (a panel sliding in)
+    OffsetY,         // RectPlacement offset y only
+    Size,            // RectPlacement size (x, y)
+    Alpha,           // the alpha of the object's Image and Text colours (x)
+    Position,        // world position (x, y, z)
+    LocalPosition,   // local position (x, y, z)
+    LocalPositionX,  // local position x only
+    Scale,           // local scale (x, y, z)
   };
   struct Options {
     float duration = 0.5f;

@@ -22,8 +22,10 @@ TEST(Fixtures, EveryPairMeetsTwiceHomeAndAwayOncePerRound) {
       EXPECT_TRUE(playing.insert(std::string(a)).second) << "round " << r;
       meetings[{std::string(h), std::string(a)}]++;
     };
-    if (round->vietNamAtHome) add("Viet Nam", round->opponent);
-    else add(round->opponent, "Viet Nam");
+    if (round->vietNamAtHome)
+      add("Viet Nam", round->opponent);
+    else
+      add(round->opponent, "Viet Nam");
     add(round->first.home, round->first.away);
     add(round->second.home, round->second.away);
     EXPECT_EQ(playing.size(), 6u);

@@ -37,7 +37,8 @@ TEST(SquadData, ShippedSquadsAreCompleteAndInRange) {
     EXPECT_EQ(numbers.size(), 23u) << t.nation;
     EXPECT_EQ(t.players[0].position, "GK") << "entry 0 names the CPU goalkeeper in " << t.nation;
   }
-  for (const char* n : {"Viet Nam", "Japan", "Saudi Arabia", "Oman", "China", "Australia", "Brazil", "Italia", "Spain"})
+  for (const char* n :
+       {"Viet Nam", "Japan", "Saudi Arabia", "Oman", "China", "Australia", "Brazil", "Italia", "Spain"})
     EXPECT_TRUE(nations.count(n)) << n;
   EXPECT_GE(nations.size(), 12u);
   // Control above 1 is a trait some have and some have not.
@@ -53,7 +54,8 @@ struct BadCase {
 };
 
 TEST(SquadData, MalformedTextNamesTheMember) {
-  const std::string good = R"({"name":"A","number":1,"position":"GK","mental":1,"speed":1,"control":1,"high":180,"weigh":80})";
+  const std::string good =
+      R"({"name":"A","number":1,"position":"GK","mental":1,"speed":1,"control":1,"high":180,"weigh":80})";
   const BadCase cases[] = {
       {R"({"NationTeams":[{"nation":"X","players":[{"number":1,"position":"GK","mental":1,"speed":1,"control":1,"high":180,"weigh":80}]}]})",
        "'name'"},

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include "MatchFixture.h"
 #include "game/league/Ranking.h"
 #include "game/league/SettingsKeys.h"
-#include "platform/storage/DataFolder.h"
 #include "game/menus/UIMsg.h"
-#include <fstream>
+#include "platform/storage/DataFolder.h"
 
 namespace {
 
@@ -31,7 +31,8 @@ void runUntilLeaves(Game& g, Fixture& fx, InGameState from, float maxSeconds) {
 }
 
 void newCampaign(Game& g) {
-  league::Ranking(platform::storage::dataFolderPath() + "/data.bin").writeData(league::Ranking::initialTable());
+  league::Ranking(platform::storage::dataFolderPath() + "/data.bin")
+      .writeData(league::Ranking::initialTable());
   g.store().setInt(league::keys::Round, 1);
 }
 
@@ -213,7 +214,8 @@ TEST(MatchController, AfterTheCampaignOnlyTheRoundMoves) {
 
 TEST(MatchController, AbsentRoundIsRecordedAsRoundOne) {
   Game g;
-  league::Ranking(platform::storage::dataFolderPath() + "/data.bin").writeData(league::Ranking::initialTable());
+  league::Ranking(platform::storage::dataFolderPath() + "/data.bin")
+      .writeData(league::Ranking::initialTable());
   Fixture fx = testutil::loadFixture(g);
   fx.game->score_player = 0;
   fx.game->score_visiting = 0;

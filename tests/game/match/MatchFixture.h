@@ -12,14 +12,14 @@
 #include "game/match/PitchGeometry.h"
 #include "game/match/ScorerTimeHUD.h"
 #include "game/match/Sphere.h"
+#include "game/players/GoalKeeper_Script.h"
+#include "game/players/Player_Script.h"
 #include "platform/anim/Animation.h"
 #include "platform/core/AudioSource.h"
 #include "platform/os/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Elements.h"
-#include "game/players/GoalKeeper_Script.h"
-#include "game/players/Player_Script.h"
 
 namespace testutil {
 
@@ -113,10 +113,12 @@ inline Fixture loadFixture(Game& g, int sides = 0) {
     }
     for (int i = 0; i < sides; ++i) {
       const auto type = i < sides / 3 ? match::TypePlayer::DEFENDER : match::TypePlayer::ATTACKER;
-      auto& u = addPlayer(s, "PlayerTeam1", ("U" + std::to_string(i)).c_str(), {-10.0f + 3 * i, 0.05f, -10}, type);
+      auto& u =
+          addPlayer(s, "PlayerTeam1", ("U" + std::to_string(i)).c_str(), {-10.0f + 3 * i, 0.05f, -10}, type);
       fx->users.push_back(&u);
       fx->game->players.push_back(&u.gameObject());
-      auto& c = addPlayer(s, "OponentTeam", ("C" + std::to_string(i)).c_str(), {-10.0f + 3 * i, 0.05f, 10}, type);
+      auto& c =
+          addPlayer(s, "OponentTeam", ("C" + std::to_string(i)).c_str(), {-10.0f + 3 * i, 0.05f, 10}, type);
       fx->cpus.push_back(&c);
     }
     if (sides > 0) {

@@ -1,19 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include "MatchFixture.h"
 #include "game/league/SettingsKeys.h"
 #include "game/league/SquadData.h"
 #include "game/league/lineUps.h"
 #include "game/match/ScoreHUD.h"
 #include "platform/storage/DataFolder.h"
-#include <fstream>
 
 namespace {
 
 using match::InGameState;
+using platform::core::GameObject;
 using platform::core::Vec3;
 using testutil::Game;
-using platform::core::GameObject;
 
 match::InGameState_Script& loadMatch(Game& g) {
   EXPECT_TRUE(g.engine().loadSceneNow("Football_match"));
@@ -30,15 +30,16 @@ TEST(MatchScene, HoldsTheNamedObjects) {
   for (const char* path :
        {"Positions/Center_Field", "Positions/11meter_playerSide", "Positions/11meter_opponentSide",
         "Positions/goalPosition", "Positions/goalPositionOpp", "GamePlays/Canvas/Map/Ball",
-        "GamePlays/Canvas/Map/PlayerGoal", "GamePlays/Canvas/Map/OponentGoal", "GamePlays/Canvas/Map/Home/Name",
-        "GamePlays/Canvas/Map/Home/Tilte/Name", "GamePlays/Canvas/Map/Home/stamina", "GamePlays/Canvas/Map/Away/Name",
+        "GamePlays/Canvas/Map/PlayerGoal", "GamePlays/Canvas/Map/OponentGoal",
+        "GamePlays/Canvas/Map/Home/Name", "GamePlays/Canvas/Map/Home/Tilte/Name",
+        "GamePlays/Canvas/Map/Home/stamina", "GamePlays/Canvas/Map/Away/Name",
         "GamePlays/Canvas/Map/Away/Tilte/Name", "GamePlays/Canvas/Map/Away/stamina"})
     EXPECT_NE(s.find(path), nullptr) << path;
   EXPECT_EQ(s.findAllWithTag("PlayerTeam1").size(), 10u);
   EXPECT_EQ(s.findAllWithTag("OponentTeam").size(), 10u);
-  for (const char* tag : {"GoalKeeper", "GoalKeeper_Oponent", "Ball", "ShadowBall", "PlayerSelected", "joystick",
-                          "MainCamera", "Corner_Player", "Corner_Oponent", "GoalKeeper_Jump_Left",
-                          "GoalKeeper_Jump_Right"})
+  for (const char* tag :
+       {"GoalKeeper", "GoalKeeper_Oponent", "Ball", "ShadowBall", "PlayerSelected", "joystick", "MainCamera",
+        "Corner_Player", "Corner_Oponent", "GoalKeeper_Jump_Left", "GoalKeeper_Jump_Right"})
     EXPECT_NE(s.findWithTag(tag), nullptr) << tag;
   EXPECT_EQ(game.players.size(), 10u);
   EXPECT_EQ(game.shoot_marks.size(), 10u);
@@ -70,7 +71,8 @@ TEST(MatchScene, FormationPlacesTheSlots) {
   {
     Game g;
     auto& game = loadMatch(g);
-    for (auto* p : game.players) scenePositions.push_back(p->getComponent<players::Player_Script>()->resetPosition);
+    for (auto* p : game.players)
+      scenePositions.push_back(p->getComponent<players::Player_Script>()->resetPosition);
   }
   for (const Case c : {Case{"3-5-2", true}, Case{"5-4-1", true}, Case{"4-5-1", true}, Case{"", false},
                        Case{"4-3-3", false}}) {
@@ -238,7 +240,8 @@ TEST(MatchScene, KickOffLineUpAndDeterminism) {
   auto run = [](std::uint64_t seed) {
     Game g;
     g.boot = nullptr;
-    g.boot = std::make_unique<app::Bootstrap>(app::BootstrapOptions{g.dir.path(), std::getenv("ELEVEN_ASSETS"), seed});
+    g.boot = std::make_unique<app::Bootstrap>(
+        app::BootstrapOptions{g.dir.path(), std::getenv("ELEVEN_ASSETS"), seed});
     auto& game = loadMatch(g);
     g.frames(600);
     EXPECT_EQ(game.state, InGameState::PREPARE_TO_KICK_OFF);  // the user kicks off: waits for pass

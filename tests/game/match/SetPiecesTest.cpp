@@ -113,7 +113,7 @@ TEST(SetPieces, CornerOrGoalKickByLineAndLastTouch) {
     InGameState next;
   };
   const Case cases[] = {
-      {true, true, true, InGameState::GOAL_KICK},        // user keeper over the CPU's line
+      {true, true, true, InGameState::GOAL_KICK},         // user keeper over the CPU's line
       {true, false, false, InGameState::CORNER_CHASING},  // CPU player over its own line
       {false, false, false, InGameState::GOAL_KICK},      // CPU over the user's line
       {false, true, false, InGameState::CORNER_CHASING},  // user defender over his own line
@@ -158,8 +158,8 @@ TEST(SetPieces, CpuCornerScattersTheRightPlayersAndReachesAReceiver) {
   auto inBox = [](const Vec3& p) { return std::abs(p.x) <= 20.0f && p.z >= -55.0f && p.z <= -38.5f; };
   EXPECT_TRUE(inBox(fx.users[0]->transform().position()));
   EXPECT_TRUE(inBox(fx.users[1]->transform().position()));
-  EXPECT_EQ(fx.users[2]->transform().position(), before[2]);  // a defending attacker stays
-  EXPECT_EQ(fx.cpus[0]->transform().position(), cpuDefender);   // an attacking defender stays
+  EXPECT_EQ(fx.users[2]->transform().position(), before[2]);   // a defending attacker stays
+  EXPECT_EQ(fx.cpus[0]->transform().position(), cpuDefender);  // an attacking defender stays
   GameObject* taker = fx.game->candidateToThrowIn;
   ASSERT_NE(taker, nullptr);
   EXPECT_TRUE(taker->compareTag("OponentTeam"));

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "game/match/MatchFixture.h"
 #include "FakeAds.h"
 #include "game/league/SettingsKeys.h"
+#include "game/match/MatchFixture.h"
 #include "game/menus/Admob.h"
 #include "game/menus/AdmobInGame.h"
 

@@ -21,7 +21,7 @@ TEST(Banner, GoneOnTheFirstFrameAfterThreeSeconds) {
   ASSERT_TRUE(banner);
   EXPECT_EQ(banner->getComponent<menus::UIMsg>()->label->text, "GOAL!");
   const float dt = 0.125f;  // exact in binary: 24 frames are exactly 3 s
-  g.frames(1, dt);  // starts: t0 + 3
+  g.frames(1, dt);          // starts: t0 + 3
   g.frames(24, dt);
   EXPECT_TRUE(banner);  // exactly 3 s after its start
   g.frames(1, dt);

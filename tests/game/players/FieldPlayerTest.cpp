@@ -116,8 +116,8 @@ TEST_F(FieldPlayer, LongPassFindsTheFarthestAheadOrFallsBackToTheCentreLine) {
 TEST_F(FieldPlayer, ShotPowerFollowsTheBarAndCurlBendsAwayFromTheGoalSide) {
   struct Case {
     int bar;
-    float x;         // holder's x; the goal is at x = 0
-    float rooling;   // expected curl side
+    float x;        // holder's x; the goal is at x = 0
+    float rooling;  // expected curl side
   } cases[] = {{0, 0.0f, -1.0f}, {62, 0.0f, -1.0f}, {31, 8.0f, 1.0f}, {31, -8.0f, -1.0f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bar);

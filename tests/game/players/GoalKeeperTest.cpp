@@ -71,9 +71,11 @@ TEST_F(Keeper, ThrowsOutOneSecondAfterTheFirstCatchThenAfterTheDrawnTime) {
     while (keeper->state != GoalKeeper_State::PASS_HAND && frames < 60 * 20) {
       step(1);
       ++frames;
-      if (keeper->state == GoalKeeper_State::UP_WITH_BALL || keeper->state == GoalKeeper_State::GET_BALL_DOWN) {
+      if (keeper->state == GoalKeeper_State::UP_WITH_BALL ||
+          keeper->state == GoalKeeper_State::GET_BALL_DOWN) {
         // the held ball sits at the hand
-        EXPECT_LT(platform::core::distance(ballObj->transform().position(), keeper->hand_bone->position()), 1e-3f);
+        EXPECT_LT(platform::core::distance(ballObj->transform().position(), keeper->hand_bone->position()),
+                  1e-3f);
       }
     }
     ASSERT_EQ(keeper->state, GoalKeeper_State::PASS_HAND);
@@ -104,12 +106,11 @@ TEST(KeeperDive, OnlyAFastFreeBallTowardsTheGoal) {
     bool kinematic;
     bool dives;
   } cases[] = {
-      {{0, 0, -20}, false, true},  // straight at the goal
-      {{6, 1, -8}, false, true},   // slanting in
-      {{0, 0, -4.9f}, false, false},
-      {{0, 0, 20}, false, false},   // away from the goal
-      {{20, 0, 0.1f}, false, false},  // across the face of the goal
-      {{0, 0, -20}, true, false},   // held
+      {{0, 0, -20}, false, true},                                 // straight at the goal
+      {{6, 1, -8}, false, true},                                  // slanting in
+      {{0, 0, -4.9f}, false, false}, {{0, 0, 20}, false, false},  // away from the goal
+      {{20, 0, 0.1f}, false, false},                              // across the face of the goal
+      {{0, 0, -20}, true, false},                                 // held
   };
   for (const Case& c : cases) {
     float a = 0;

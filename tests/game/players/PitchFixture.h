@@ -11,6 +11,8 @@
 
 #include "game/match/InGameState_Script.h"
 #include "game/match/Sphere.h"
+#include "game/players/GoalKeeper_Script.h"
+#include "game/players/Player_Script.h"
 #include "platform/anim/Animation.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
@@ -19,8 +21,6 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
-#include "game/players/GoalKeeper_Script.h"
-#include "game/players/Player_Script.h"
 
 namespace players::testing {
 
@@ -45,7 +45,7 @@ struct PitchFixture : ::testing::Test {
   GameObject* cpuGoal = nullptr;       // the CPU goal itself
   GameObject* userGoalSpot = nullptr;  // in front of the user's goal (-z)
   GameObject* userGoal = nullptr;
-  std::function<void(Scene&)> extra;   // more objects, built with the scene
+  std::function<void(Scene&)> extra;  // more objects, built with the scene
 
   // Builds the scene. With ballActive the ball controller steps (input, carry, possession);
   // without it it is a plain holder of the fields the players read and write.
@@ -108,7 +108,8 @@ struct PitchFixture : ::testing::Test {
   }
 
   // A kinematic capsule body with an animation player, as players and keepers have.
-  GameObject& addBody(const std::string& name, const char* tag, Vec3 p, float yawDeg, float radius, float height) {
+  GameObject& addBody(const std::string& name, const char* tag, Vec3 p, float yawDeg, float radius,
+                      float height) {
     GameObject& o = scene->createObject(name);
     o.setTag(tag);
     o.transform().setPosition(p);

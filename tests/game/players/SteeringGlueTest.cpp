@@ -1,6 +1,6 @@
-#include "platform/steering/Context.h"
 #include "game/players/OponentControllers.h"
 #include "game/players/PitchFixture.h"
+#include "platform/steering/Context.h"
 
 using namespace players::testing;
 using match::Player_State;
@@ -71,7 +71,8 @@ TEST_F(Glue, ABlockedWayHandsTheRunToTheControllerWhichTurnsThePlayer) {
   EXPECT_NEAR(turned, a * 0.25f * 0.02f * 5.0f, 0.05f);
   // and it turns towards the decided side
   float sideDecided = platform::core::signedAngle(before, dir, platform::core::vec3::up);
-  float sideTurned = platform::core::signedAngle(before, cpu->transform().forward(), platform::core::vec3::up);
+  float sideTurned =
+      platform::core::signedAngle(before, cpu->transform().forward(), platform::core::vec3::up);
   EXPECT_GT(sideDecided * sideTurned, 0.0f);
 }
 

@@ -1,5 +1,4 @@
 #include "game/match/NetMesh.h"
-#include "platform/ui/Elements.h"
 #include "game/players/Area_Script.h"
 #include "game/players/Banda_Script.h"
 #include "game/players/Corner_Script.h"
@@ -7,6 +6,7 @@
 #include "game/players/Pass_Script.h"
 #include "game/players/PitchFixture.h"
 #include "game/players/Shoot_Script.h"
+#include "platform/ui/Elements.h"
 
 using namespace players::testing;
 using match::GoalKeeper_State;
@@ -89,9 +89,9 @@ TEST_F(Triggers, TheNetBulgesAroundTheBallAndSnapsBack) {
   // the ball 1 m beyond the back vertex, on its outer side
   goal->deformNet({0, 1, 58});
   EXPECT_NEAR(net.vertices[0].z, 2.0f + 1.0f / 1.1f, 1e-4f);
-  EXPECT_EQ(net.vertices[1], Vec3(3, 1, 2));                   // 3.16 m away: out of reach
+  EXPECT_EQ(net.vertices[1], Vec3(3, 1, 2));                  // 3.16 m away: out of reach
   EXPECT_NEAR(net.vertices[2].z, 0.5f + 2.5f / 2.6f, 1e-4f);  // 2.5 m away, pulled less
-  EXPECT_EQ(net.vertices[3], Vec3(0, 1, 4));                   // the ball is on its inner side
+  EXPECT_EQ(net.vertices[3], Vec3(0, 1, 4));                  // the ball is on its inner side
   goal->deformNet({0, 1, 20});
   EXPECT_EQ(net.vertices[0], Vec3(0, 1, 2));
 }
@@ -282,10 +282,10 @@ TEST_F(Triggers, ABallLoftedOverTheLineVolumeOrBeyondItIsOutToo) {
     Vec3 ball;
     bool out;
   } cases[] = {
-      {{43, 15, 10}, true},   // over the volume, higher than it reaches
+      {{43, 15, 10}, true},     // over the volume, higher than it reaches
       {{80, 0.1f, -20}, true},  // rolled right through it while play was stopped
-      {{36, 15, 10}, false},  // high, but still over the pitch
-      {{43, 15, 70}, false},  // beside the volume's reach along the line
+      {{36, 15, 10}, false},    // high, but still over the pitch
+      {{43, 15, 70}, false},    // beside the volume's reach along the line
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ball.x + c.ball.z);

@@ -202,14 +202,40 @@ TEST(ClipLibrary, RejectsMalformedClipsWithTheirName) {
 
 TEST(ClipLibrary, StandardHasEveryClipOfTheGame) {
   const ClipLibrary& lib = ClipLibrary::standard();
-  const char* names[] = {
-      "rest", "running", "running_ball", "starting", "starting_ball", "pass", "shoot",
-      "strike_forward", "heading_fullscale", "jump_backwards_bucle", "fight", "compas", "turn",
-      "runToTurn", "tackle", "tackle2_sm", "stumble", "spin2", "LeftTurn", "RightTurn",
-      "forward_right", "forward_left", "ne_sau", "saque_banda", "backwards", "saque_esquina",
-      "goalkeeper_rest", "goalkeeper_get_ball_front", "goalkeeper_catch_ball",
-      "goalkeeper_throw_out", "goalkeeper_clear_left_up", "goalkeeper_clear_right_up",
-      "goalkeeper_clear_left_down", "goalkeeper_clear_right_down"};
+  const char* names[] = {"rest",
+                         "running",
+                         "running_ball",
+                         "starting",
+                         "starting_ball",
+                         "pass",
+                         "shoot",
+                         "strike_forward",
+                         "heading_fullscale",
+                         "jump_backwards_bucle",
+                         "fight",
+                         "compas",
+                         "turn",
+                         "runToTurn",
+                         "tackle",
+                         "tackle2_sm",
+                         "stumble",
+                         "spin2",
+                         "LeftTurn",
+                         "RightTurn",
+                         "forward_right",
+                         "forward_left",
+                         "ne_sau",
+                         "saque_banda",
+                         "backwards",
+                         "saque_esquina",
+                         "goalkeeper_rest",
+                         "goalkeeper_get_ball_front",
+                         "goalkeeper_catch_ball",
+                         "goalkeeper_throw_out",
+                         "goalkeeper_clear_left_up",
+                         "goalkeeper_clear_right_up",
+                         "goalkeeper_clear_left_down",
+                         "goalkeeper_clear_right_down"};
   for (const char* n : names) {
     const anim::Clip* c = lib.find(n);
     ASSERT_NE(c, nullptr) << n;
@@ -261,7 +287,8 @@ TEST(ClipLibrary, StandardMotionsAreVisible) {
       }
       for (int p = 0; p < anim::kPartCount; ++p)
         for (int axis = 0; axis < 3; ++axis)
-          EXPECT_LT(std::fabs(clip.keys[next].pose.rotation[p][axis] - clip.keys[k].pose.rotation[p][axis]), 180.0f)
+          EXPECT_LT(std::fabs(clip.keys[next].pose.rotation[p][axis] - clip.keys[k].pose.rotation[p][axis]),
+                    180.0f)
               << name << " key " << k << " part " << anim::partName(static_cast<Part>(p));
     }
   }

@@ -47,8 +47,8 @@ TEST_F(SceneFixture, StepsRunInOrderAndStartPrecedesFirstFrame) {
   EXPECT_EQ(events, (std::vector<std::string>{"a.awake", "b.awake"}));
   events.clear();
   engine.step(0.02f);
-  EXPECT_EQ(events, (std::vector<std::string>{"a.start", "b.start", "a.fixed", "b.fixed", "a.update", "b.update",
-                                              "a.late", "b.late"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"a.start", "b.start", "a.fixed", "b.fixed", "a.update",
+                                              "b.update", "a.late", "b.late"}));
   events.clear();
   // Half a physics step: no fixed step this frame, then two the next time the accumulator fills.
   engine.step(0.01f);
@@ -153,7 +153,8 @@ TEST_F(SceneFixture, DeferredTasksRunPerFrameAndAfterDelay) {
   s.after(0.1f, [&] { fired = true; });
   GameObject& owner = s.createObject("owner");
   bool ownedFired = false;
-  s.after(0.05f, [&] { ownedFired = true; }, &owner);
+  s.after(
+      0.05f, [&] { ownedFired = true; }, &owner);
   s.destroy(owner);
   for (int i = 0; i < 4; ++i) engine.step(0.02f);
   EXPECT_EQ(ticks, 3);
@@ -244,7 +245,9 @@ class Overlayer : public Recorder {
  public:
   using Recorder::Recorder;
   void onGui(platform::ui::Gui& gui) override { gui.label(name); }
-  void onApplicationPause(bool paused) override { events.push_back(name + (paused ? ".paused" : ".resumed")); }
+  void onApplicationPause(bool paused) override {
+    events.push_back(name + (paused ? ".paused" : ".resumed"));
+  }
 };
 }  // namespace
 
@@ -271,7 +274,8 @@ TEST_F(SceneFixture, OverlayAndApplicationPauseReachEnabledBehavioursInSceneOrde
   // A pause while no frame runs changes nothing about the next frame's steps.
   events.clear();
   engine.step(0.02f);
-  EXPECT_EQ(events, (std::vector<std::string>{"a.fixed", "b.fixed", "a.update", "b.update", "a.late", "b.late"}));
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"a.fixed", "b.fixed", "a.update", "b.update", "a.late", "b.late"}));
 }
 
 TEST_F(SceneFixture, EndOfFrameTasksRunAfterLateStepBeforeDestroy) {

@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "server/EmbeddedServer.h"
 #include "platform/net/RoomClient.h"
+#include "server/EmbeddedServer.h"
 #include "server/ServerConfig.h"
 
 namespace nettest {
@@ -72,9 +72,9 @@ inline Peer makePeer(std::uint16_t port, std::string name = "user") {
 // Services every peer until `done` holds or the timeout passes; returns whether it held.
 inline bool pumpUntil(std::initializer_list<Peer*> peers, const std::function<bool()>& done,
                       double timeoutSeconds = 3.0) {
-  const auto until = std::chrono::steady_clock::now() +
-                     std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                         std::chrono::duration<double>(timeoutSeconds));
+  const auto until =
+      std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                             std::chrono::duration<double>(timeoutSeconds));
   for (;;) {
     for (Peer* p : peers) p->pump();
     if (done()) return true;
@@ -84,15 +84,14 @@ inline bool pumpUntil(std::initializer_list<Peer*> peers, const std::function<bo
 }
 
 inline void pumpFor(std::initializer_list<Peer*> peers, double seconds) {
-  pumpUntil(peers, [] { return false; }, seconds);
+  pumpUntil(
+      peers, [] { return false; }, seconds);
 }
 
 // Connects and waits for ConnectedToServer (and the lobby when auto-joined).
 inline bool connectPeer(Peer& p, const std::string& version = "2.3") {
   if (!p->connect(version)) return false;
-  return pumpUntil({&p}, [&] {
-    return p->isConnected() && (!p->autoJoinLobby() || p->inLobby());
-  });
+  return pumpUntil({&p}, [&] { return p->isConnected() && (!p->autoJoinLobby() || p->inLobby()); });
 }
 
 }  // namespace nettest

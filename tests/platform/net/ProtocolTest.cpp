@@ -23,10 +23,16 @@ std::vector<std::uint8_t> rpcMessage(std::span<const Value> args, std::string_vi
 }  // namespace
 
 TEST(Protocol, EveryValueTypeRoundTripsThroughARemoteCall) {
-  const std::vector<Value> args = {
-      Value(std::int32_t{-123456}), Value(true), Value(false), Value(1.45f), Value(2.5e-7),
-      Value(std::string("Viet Nam")), Value(std::string()), Value(glm::vec3(-26.0f, 0.5f, -40.5f)),
-      Value(glm::quat(0.7f, 0.1f, -0.2f, 0.3f)), Value(std::numeric_limits<std::int32_t>::min())};
+  const std::vector<Value> args = {Value(std::int32_t{-123456}),
+                                   Value(true),
+                                   Value(false),
+                                   Value(1.45f),
+                                   Value(2.5e-7),
+                                   Value(std::string("Viet Nam")),
+                                   Value(std::string()),
+                                   Value(glm::vec3(-26.0f, 0.5f, -40.5f)),
+                                   Value(glm::quat(0.7f, 0.1f, -0.2f, 0.3f)),
+                                   Value(std::numeric_limits<std::int32_t>::min())};
   const auto bytes = rpcMessage(args);
   ClientMessage m;
   ASSERT_TRUE(decodeClientMessage(bytes, m));

@@ -79,7 +79,8 @@ TEST(ServiceFailures, ConnectToNothingFailsWithAnEvent) {
   s.connectTimeout = 0.5;
   Peer p{std::make_unique<RoomClient>(s), {}};
   ASSERT_TRUE(p->connect("2.3"));
-  ASSERT_TRUE(pumpUntil({&p}, [&] { return p.has(EventType::ConnectFailed); }, 3.0));
+  ASSERT_TRUE(pumpUntil(
+      {&p}, [&] { return p.has(EventType::ConnectFailed); }, 3.0));
   EXPECT_FALSE(p.has(EventType::ConnectedToServer));
   EXPECT_EQ(p->state(), platform::net::ClientState::Disconnected);
   EXPECT_FALSE(p->joinRandomRoom());
@@ -138,7 +139,8 @@ TEST(ServiceFailures, AServerThatGoesSilentIsReportedAsATimeout) {
     fake.pump();
     return p->isConnected();
   }));
-  ASSERT_TRUE(pumpUntil({&p}, [&] { return p.has(EventType::Disconnected); }, 4.0));
+  ASSERT_TRUE(pumpUntil(
+      {&p}, [&] { return p.has(EventType::Disconnected); }, 4.0));
   Event e;
   p.take(EventType::Disconnected, &e);
   EXPECT_EQ(e.reason, DisconnectReason::Timeout);
@@ -204,9 +206,8 @@ TEST_F(Service, RoomsAreCreatedListedJoinedAndRefused) {
   EXPECT_EQ(a->roomName(), "myRoom57");
 
   // The lobby lists it with its count and open flag.
-  ASSERT_TRUE(pumpUntil({&a, &b}, [&] {
-    return b->roomList().size() == 1 && b->roomList()[0].playerCount == 1;
-  }));
+  ASSERT_TRUE(
+      pumpUntil({&a, &b}, [&] { return b->roomList().size() == 1 && b->roomList()[0].playerCount == 1; }));
   EXPECT_EQ(b->roomList()[0].name, "myRoom57");
   EXPECT_EQ(b->roomList()[0].maxPlayers, 2);
   EXPECT_TRUE(b->roomList()[0].open);
@@ -233,9 +234,8 @@ TEST_F(Service, RoomsAreCreatedListedJoinedAndRefused) {
   EXPECT_EQ(b->otherUsers()[0].actor, a->localActor());
 
   // Full now: listed closed, and a third user is refused.
-  ASSERT_TRUE(pumpUntil({&a, &b, &c}, [&] {
-    return c->roomList().size() == 1 && c->roomList()[0].playerCount == 2;
-  }));
+  ASSERT_TRUE(pumpUntil({&a, &b, &c},
+                        [&] { return c->roomList().size() == 1 && c->roomList()[0].playerCount == 2; }));
   EXPECT_FALSE(c->roomList()[0].open);
   ASSERT_TRUE(c->joinRoom("myRoom57"));
   ASSERT_TRUE(pumpUntil({&c}, [&] { return c.take(EventType::JoinRoomFailed, &e); }));
@@ -381,9 +381,14 @@ TEST_F(Service, InstantiationUsesTheCreatorsIdRangeAndIsNotKeptForLaterJoiners) 
 TEST_F(Service, RemoteCallsCarryTypedArgumentsToAllOrOthersInSendingOrder) {
   Peer a = connected("a"), b = connected("b");
   pair(a, b);
-  const std::vector<Value> args = {Value(std::string("Japan")), Value(std::string("4-4-2")),
-                                   Value(std::string("1,5,4")), Value(3), Value(true),
-                                   Value(1.45f), Value(0.25), Value(glm::vec3(1, 2, 3)),
+  const std::vector<Value> args = {Value(std::string("Japan")),
+                                   Value(std::string("4-4-2")),
+                                   Value(std::string("1,5,4")),
+                                   Value(3),
+                                   Value(true),
+                                   Value(1.45f),
+                                   Value(0.25),
+                                   Value(glm::vec3(1, 2, 3)),
                                    Value(glm::quat(0, 0, 1, 0))};
   ASSERT_TRUE(a->rpc(7, RpcTarget::Others, "transInformation", args));
   // All: the sender gets its own call at once.
@@ -397,7 +402,8 @@ TEST_F(Service, RemoteCallsCarryTypedArgumentsToAllOrOthersInSendingOrder) {
 
   constexpr int kCalls = 300;
   for (int i = 0; i < kCalls; ++i) ASSERT_TRUE(a->rpc(1001, RpcTarget::Others, "transTimeMatch", {Value(i)}));
-  ASSERT_TRUE(pumpUntil({&a, &b}, [&] { return b.count(EventType::RpcReceived) == kCalls + 2; }, 5.0));
+  ASSERT_TRUE(pumpUntil(
+      {&a, &b}, [&] { return b.count(EventType::RpcReceived) == kCalls + 2; }, 5.0));
 
   ASSERT_TRUE(b.take(EventType::RpcReceived, &e));
   EXPECT_EQ(e.text, "transInformation");
@@ -456,17 +462,20 @@ TEST_F(Service, RecordsCarryTheWritersNetworkTimeAndOnlyOwnersWrite) {
   int periods = 0;
   double firstDue = 0, lastDue = 0;
   std::vector<double> written;
-  ASSERT_TRUE(pumpUntil({&a, &b}, [&] {
-    if (a->serializationDue()) {
-      if (periods == 0) firstDue = a->networkTime();
-      lastDue = a->networkTime();
-      ++periods;
-      written.push_back(a->networkTime());
-      a->writeRecord(player, {Value(glm::vec3(static_cast<float>(periods), 0, 0)),
-                              Value(glm::quat(1, 0, 0, 0)), Value(42)});
-    }
-    return b.count(EventType::StreamRecord) >= 5;
-  }, 3.0));
+  ASSERT_TRUE(pumpUntil(
+      {&a, &b},
+      [&] {
+        if (a->serializationDue()) {
+          if (periods == 0) firstDue = a->networkTime();
+          lastDue = a->networkTime();
+          ++periods;
+          written.push_back(a->networkTime());
+          a->writeRecord(player, {Value(glm::vec3(static_cast<float>(periods), 0, 0)),
+                                  Value(glm::quat(1, 0, 0, 0)), Value(42)});
+        }
+        return b.count(EventType::StreamRecord) >= 5;
+      },
+      3.0));
   // The periodic rate is 10 records a second.
   EXPECT_NEAR((lastDue - firstDue) / (periods - 1), 0.1, 0.03);
   Event e;
@@ -493,9 +502,8 @@ TEST_F(Service, OwnershipMovesWithTheIdAndEveryClientDerivesTheSameOwner) {
   EXPECT_EQ(RoomClient::ownerOf(clientId), b->localActor());
   EXPECT_FALSE(b->transferObject(ball, clientId)) << "only the owner hands an object over";
   ASSERT_TRUE(a->transferObject(ball, clientId));
-  ASSERT_TRUE(pumpUntil({&a, &b}, [&] {
-    return a.has(EventType::ObjectIdChanged) && b.has(EventType::ObjectIdChanged);
-  }));
+  ASSERT_TRUE(pumpUntil(
+      {&a, &b}, [&] { return a.has(EventType::ObjectIdChanged) && b.has(EventType::ObjectIdChanged); }));
   Event e;
   for (Peer* p : {&a, &b}) {
     ASSERT_TRUE(p->take(EventType::ObjectIdChanged, &e));
@@ -516,7 +524,8 @@ TEST_F(Service, OwnershipMovesWithTheIdAndEveryClientDerivesTheSameOwner) {
 
 TEST_F(Service, NetworkTimeAgreesBetweenClients) {
   Peer a = connected("a"), b = connected("b");
-  pumpUntil({&a, &b}, [&] { return false; }, 1.2);  // a few sync rounds
+  pumpUntil(
+      {&a, &b}, [&] { return false; }, 1.2);  // a few sync rounds
   ASSERT_TRUE(a->timeSynchronised());
   ASSERT_TRUE(b->timeSynchronised());
   const double ta = a->networkTime();

@@ -338,9 +338,9 @@ TEST_F(PhysicsFixture, ForceModesChangeVelocityAsDocumented) {
     Vec3 afterStep;  // change after one step
   };
   const Case cases[] = {
-      {ForceMode::Force, {10, 0, 0}, {0, 0, 0}, {0.1f, 0, 0}},        // F/m*dt
-      {ForceMode::Acceleration, {10, 0, 0}, {0, 0, 0}, {0.2f, 0, 0}}, // a*dt
-      {ForceMode::Impulse, {10, 0, 0}, {5, 0, 0}, {5, 0, 0}},         // J/m at once
+      {ForceMode::Force, {10, 0, 0}, {0, 0, 0}, {0.1f, 0, 0}},         // F/m*dt
+      {ForceMode::Acceleration, {10, 0, 0}, {0, 0, 0}, {0.2f, 0, 0}},  // a*dt
+      {ForceMode::Impulse, {10, 0, 0}, {5, 0, 0}, {5, 0, 0}},          // J/m at once
       {ForceMode::VelocityChange, {0, 3, 0}, {0, 3, 0}, {0, 3, 0}},
   };
   for (const Case& c : cases) {
@@ -604,7 +604,7 @@ TEST_F(PhysicsFixture, CallbacksMayToggleFlagsAndVelocities) {
   steps(60);
   EXPECT_TRUE(body(*b).isKinematic());
   EXPECT_EQ(rec(*k).count("contact.enter", "Ball"), 1);
-  EXPECT_EQ(rec(*k).count("contact.exit", "Ball"), 1);  // the solid contact ended...
+  EXPECT_EQ(rec(*k).count("contact.exit", "Ball"), 1);   // the solid contact ended...
   EXPECT_EQ(rec(*k).count("trigger.enter", "Ball"), 1);  // ...and the overlap as a trigger began
   float z = b->transform().position().z;
   steps(10);
@@ -692,8 +692,14 @@ TEST(Overlap, ExactTestsBetweenPrimitives) {
       {"sphere by box face", {&sphere, {1.49f, 0, 0}, id}, {&box, {0, 0, 0}, id}, true},
       {"sphere off box corner", {&sphere, {1.4f, 1.4f, 0}, id}, {&box, {0, 0, 0}, id}, false},  // 0.566 away
       {"sphere at box corner", {&sphere, {1.3f, 1.3f, 0}, id}, {&box, {0, 0, 0}, id}, true},    // 0.424 away
-      {"sphere by turned box", {&sphere, {std::sqrt(2.0f) + 0.49f, 0, 0}, id}, {&box, {0, 0, 0}, yaw45}, true},
-      {"sphere past turned box", {&sphere, {std::sqrt(2.0f) + 0.51f, 0, 0}, id}, {&box, {0, 0, 0}, yaw45}, false},
+      {"sphere by turned box",
+       {&sphere, {std::sqrt(2.0f) + 0.49f, 0, 0}, id},
+       {&box, {0, 0, 0}, yaw45},
+       true},
+      {"sphere past turned box",
+       {&sphere, {std::sqrt(2.0f) + 0.51f, 0, 0}, id},
+       {&box, {0, 0, 0}, yaw45},
+       false},
       {"capsule tip over sphere", {&capsuleY, {0, 0, 0}, id}, {&sphere, {0, 1.99f, 0}, id}, true},
       {"capsule tip apart", {&capsuleY, {0, 0, 0}, id}, {&sphere, {0, 2.01f, 0}, id}, false},
       {"capsules crossed", {&capsuleY, {0, 0, 0}, id}, {&capsuleY, {0, 0, 0.99f}, roll90}, true},
@@ -701,15 +707,26 @@ TEST(Overlap, ExactTestsBetweenPrimitives) {
       {"capsule lying on box", {&capsuleY, {0, 1.49f, 0}, roll90}, {&box, {0, 0, 0}, id}, true},
       {"capsule lying above box", {&capsuleY, {0, 1.51f, 0}, roll90}, {&box, {0, 0, 0}, id}, false},
       // A tilted capsule whose middle passes near a box edge while both ends are far away.
-      {"capsule past box edge", {&capsuleY, {1.0f + 0.45f * d + 0.1f, 1.0f + 0.45f * d + 0.1f, 0},
-                                 glm::angleAxis(glm::radians(45.0f), Vec3(0, 0, 1))},
-       {&box, {0, 0, 0}, id}, false},
-      {"capsule at box edge", {&capsuleY, {1.0f + 0.3f, 1.0f + 0.3f, 0}, glm::angleAxis(glm::radians(-45.0f), Vec3(0, 0, 1))},
-       {&box, {0, 0, 0}, id}, true},
+      {"capsule past box edge",
+       {&capsuleY,
+        {1.0f + 0.45f * d + 0.1f, 1.0f + 0.45f * d + 0.1f, 0},
+        glm::angleAxis(glm::radians(45.0f), Vec3(0, 0, 1))},
+       {&box, {0, 0, 0}, id},
+       false},
+      {"capsule at box edge",
+       {&capsuleY, {1.0f + 0.3f, 1.0f + 0.3f, 0}, glm::angleAxis(glm::radians(-45.0f), Vec3(0, 0, 1))},
+       {&box, {0, 0, 0}, id},
+       true},
       {"boxes face to face", {&box, {0, 0, 0}, id}, {&box, {1.99f, 0, 0}, id}, true},
       {"boxes apart", {&box, {0, 0, 0}, id}, {&box, {2.01f, 0, 0}, id}, false},
-      {"turned box corner into face", {&box, {0, 0, 0}, id}, {&box, {1 + std::sqrt(2.0f) - 0.01f, 0, 0}, yaw45}, true},
-      {"turned box corner short of face", {&box, {0, 0, 0}, id}, {&box, {1 + std::sqrt(2.0f) + 0.01f, 0, 0}, yaw45}, false},
+      {"turned box corner into face",
+       {&box, {0, 0, 0}, id},
+       {&box, {1 + std::sqrt(2.0f) - 0.01f, 0, 0}, yaw45},
+       true},
+      {"turned box corner short of face",
+       {&box, {0, 0, 0}, id},
+       {&box, {1 + std::sqrt(2.0f) + 0.01f, 0, 0}, yaw45},
+       false},
       // Edge against edge: only a cross-product axis separates these.
       {"edges crossed apart",
        {&box, {0, 0, 0}, yaw45},
@@ -926,7 +943,8 @@ TEST_F(PhysicsFixture, ReportsArriveInThePhysicsStepBeforeTheFrameStepAndOnlyToE
   disabled.enabled = false;
   // Frames of two physics steps each: the ball enters on the first step.
   engine.step(2 * kStep);
-  ASSERT_EQ(log, (std::vector<std::string>{"fixed", "trigger.enter", "fixed", "trigger.stay", "update", "late"}));
+  ASSERT_EQ(log,
+            (std::vector<std::string>{"fixed", "trigger.enter", "fixed", "trigger.stay", "update", "late"}));
   log.clear();
   for (int i = 0; i < 10; ++i) engine.step(2 * kStep);
   // Inside every frame the reports of a step come after that step's fixed step and before update.

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <set>
 
-#include <nlohmann/json.hpp>
 #include <stb/stb_image_write.h>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "app/GameWindow.h"
@@ -48,7 +48,8 @@ TEST(Art, EveryNationOfTheSquadDataHasADesignedFlag) {
   const auto& known = builtInNations();
   for (const auto& team : data.at("NationTeams")) {
     std::string nation = team.at("nation").get<std::string>();
-    EXPECT_NE(std::find(known.begin(), known.end(), nation), known.end()) << nation << " has only a generated flag";
+    EXPECT_NE(std::find(known.begin(), known.end(), nation), known.end())
+        << nation << " has only a generated flag";
   }
 }
 
@@ -63,7 +64,8 @@ TEST(Art, DumpSheetWhenAsked) {
       for (int xx = 0; xx < c.width(); ++xx) sheet.blend(x + xx, y + yy, c.at(xx, yy), 1.0f);
   };
   int i = 0;
-  for (const std::string& n : builtInNations()) paste(paintFlag(n), 10 + (i % 10) * 108, 10 + (i / 10) * 76), ++i;
+  for (const std::string& n : builtInNations())
+    paste(paintFlag(n), 10 + (i % 10) * 108, 10 + (i / 10) * 76), ++i;
   int x = 10, y = 250;
   for (const std::string& n : spriteNames()) {
     Canvas c = *paintSprite(n, atlas.fontData());
@@ -71,8 +73,8 @@ TEST(Art, DumpSheetWhenAsked) {
     paste(c, x, y);
     x += c.width() + 10;
   }
-  EXPECT_TRUE(stbi_write_png((std::string(dir) + "/art.png").c_str(), sheet.width(), sheet.height(), 4, sheet.pixels(),
-                             sheet.width() * 4));
+  EXPECT_TRUE(stbi_write_png((std::string(dir) + "/art.png").c_str(), sheet.width(), sheet.height(), 4,
+                             sheet.pixels(), sheet.width() * 4));
 }
 
 TEST(Art, VietNamFlagIsAYellowStarOnRed) {
@@ -98,8 +100,10 @@ TEST(Art, KitsAndGrassFollowTheTextureNames) {
   }
   // Keepers stand apart from every outfield kit.
   for (auto& c : cases)
-    for (bool opp : {false, true}) EXPECT_GT(glm::length(keeperKit(opp).shirt - kitForTexture(c.texture).shirt), 0.3f);
-  GrassTones home = grassForTexture("Textures/Grass_GrassInside_01"), away = grassForTexture("Textures/Grass_GrassInside_02");
+    for (bool opp : {false, true})
+      EXPECT_GT(glm::length(keeperKit(opp).shirt - kitForTexture(c.texture).shirt), 0.3f);
+  GrassTones home = grassForTexture("Textures/Grass_GrassInside_01"),
+             away = grassForTexture("Textures/Grass_GrassInside_02");
   EXPECT_GT(glm::length(home.light - home.dark), 0.05f);
   EXPECT_GT(glm::length(home.light - away.light), 0.02f);
 }
@@ -127,7 +131,10 @@ TEST(Text, Utf8DecodingKeepsVietnameseAndSurvivesBadBytes) {
   std::vector<std::uint32_t> cps;
   while (i < s.size()) cps.push_back(nextCodepoint(s, i));
   EXPECT_EQ(cps, (std::vector<std::uint32_t>{'P', 'h', 0x01B0, 0x1EE3, 'n', 'g', ' ', 0x0110}));
-  for (std::string bad : {std::string("\xE1\xBB"), std::string("\xFF" "a"), std::string("\xC3")}) {
+  for (std::string bad : {std::string("\xE1\xBB"),
+                          std::string("\xFF"
+                                      "a"),
+                          std::string("\xC3")}) {
     size_t k = 0, steps = 0;
     while (k < bad.size() && steps < 10) {
       nextCodepoint(bad, k);

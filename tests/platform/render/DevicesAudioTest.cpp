@@ -81,7 +81,7 @@ TEST(Sound, SynthesisedSoundsAreAudibleAndBounded) {
     const char* clip;
     Sound sound;
   } cases[] = {{"whistle", Sound::Whistle}, {"soundWhish", Sound::Whistle}, {"goal", Sound::Cheer},
-               {"soundGoal", Sound::Cheer}, {"kick", Sound::Kick}, {"pass", Sound::Kick}};
+               {"soundGoal", Sound::Cheer}, {"kick", Sound::Kick},          {"pass", Sound::Kick}};
   for (auto& c : cases) EXPECT_EQ(soundForClip(c.clip), c.sound) << c.clip;
 }
 

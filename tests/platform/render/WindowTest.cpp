@@ -10,15 +10,15 @@
 #include "TempFolder.h"
 #include "app/GameEngine.h"
 #include "app/GameWindow.h"
-#include "platform/render/Art.h"
+#include "game/menus/ScreenFadeControl.h"
 #include "platform/core/Camera.h"
+#include "platform/core/Scene.h"
 #include "platform/input/Input.h"
+#include "platform/render/Art.h"
 #include "platform/render/Atlas.h"
 #include "platform/render/Renderer.h"
-#include "platform/core/Scene.h"
 #include "platform/ui/Elements.h"
 #include "platform/ui/Gui.h"
-#include "game/menus/ScreenFadeControl.h"
 
 using platform::core::Engine;
 using platform::core::Scene;
@@ -227,8 +227,8 @@ TEST_F(Window, OverlayDrawsBarsAndLabelsAndTheScreenFollowsTheWindow) {
   EXPECT_EQ(engine.screen().height, pic.h);
   auto magenta = [](const std::uint8_t* p) { return p[0] > 220 && p[1] < 40 && p[2] > 220; };
   EXPECT_GT(pic.count(102, 102, 198, 118, magenta), 90 * 14);  // the filled half
-  EXPECT_EQ(pic.count(204, 102, 298, 118, magenta), 0);      // the empty half
-  EXPECT_GT(pic.count(100, 140, 300, 170, white), 40);       // the label's letters
+  EXPECT_EQ(pic.count(204, 102, 298, 118, magenta), 0);        // the empty half
+  EXPECT_GT(pic.count(100, 140, 300, 170, white), 40);         // the label's letters
 
   // Focus loss is the application pause; the game hears each change once.
   SDL_Event e{};

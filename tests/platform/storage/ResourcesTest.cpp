@@ -1,7 +1,7 @@
+#include "TempFolder.h"
 #include "platform/os/Log.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/Resources.h"
-#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -10,58 +10,59 @@ using platform::storage::Resources;
 namespace {
 
 struct AssetsFixture : ::testing::Test {
-    AssetsFixture() {
-        platform::os::Log::setEcho(false);
-        std::filesystem::create_directories(dir / "assets" / "Textures");
-        platform::storage::replaceFile(dir / "assets" / "PlayerData.json", std::string(R"({"NationTeams":[]})"));
-        platform::storage::replaceFile(dir / "assets" / "Textures" / "Japan.png", std::string("PNG"));
-        platform::storage::replaceFile(dir / "assets" / "notes", std::string("plain"));
-        platform::storage::replaceFile(dir / "secret.txt", std::string("outside"));
-    }
-    testutil::TempFolder dir;
-    Resources resources{dir / "assets"};
+  AssetsFixture() {
+    platform::os::Log::setEcho(false);
+    std::filesystem::create_directories(dir / "assets" / "Textures");
+    platform::storage::replaceFile(dir / "assets" / "PlayerData.json", std::string(R"({"NationTeams":[]})"));
+    platform::storage::replaceFile(dir / "assets" / "Textures" / "Japan.png", std::string("PNG"));
+    platform::storage::replaceFile(dir / "assets" / "notes", std::string("plain"));
+    platform::storage::replaceFile(dir / "secret.txt", std::string("outside"));
+  }
+  testutil::TempFolder dir;
+  Resources resources{dir / "assets"};
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(AssetsFixture, LoadsByNameWithOrWithoutExtension) {
-    EXPECT_EQ(resources.loadText("PlayerData"), R"({"NationTeams":[]})");
-    EXPECT_EQ(resources.loadText("PlayerData.json"), R"({"NationTeams":[]})");
-    EXPECT_EQ(resources.loadText("notes"), "plain");
-    auto flag = resources.loadBinary("Textures/Japan");
-    ASSERT_TRUE(flag);
-    EXPECT_EQ(flag->size(), 3u);
-    EXPECT_EQ(resources.find("Textures/Japan"), dir / "assets" / "Textures" / "Japan.png");
+  EXPECT_EQ(resources.loadText("PlayerData"), R"({"NationTeams":[]})");
+  EXPECT_EQ(resources.loadText("PlayerData.json"), R"({"NationTeams":[]})");
+  EXPECT_EQ(resources.loadText("notes"), "plain");
+  auto flag = resources.loadBinary("Textures/Japan");
+  ASSERT_TRUE(flag);
+  EXPECT_EQ(flag->size(), 3u);
+  EXPECT_EQ(resources.find("Textures/Japan"), dir / "assets" / "Textures" / "Japan.png");
 }
 
 TEST_F(AssetsFixture, MissingNamesFindNothing) {
-    EXPECT_FALSE(resources.loadText("Nothing"));
-    EXPECT_FALSE(resources.loadText("Textures/Atlantis"));
-    EXPECT_FALSE(resources.loadText("Textures")); // a folder is not a resource
+  EXPECT_FALSE(resources.loadText("Nothing"));
+  EXPECT_FALSE(resources.loadText("Textures/Atlantis"));
+  EXPECT_FALSE(resources.loadText("Textures"));  // a folder is not a resource
 }
 
 TEST_F(AssetsFixture, NamesThatLeaveTheFolderAreRejected) {
-    // Names can come from a peer ("Textures/" + a received nation), so they never escape assets/.
-    for (const char* name : {"../secret", "../secret.txt", "Textures/../../secret", "/etc/passwd", "..",
-                             "Textures\\..\\..\\secret", ""}) {
-        EXPECT_FALSE(Resources::isValidName(name)) << name;
-        EXPECT_FALSE(resources.loadText(name)) << name;
-    }
-    EXPECT_FALSE(resources.loadText(std::string("PlayerData\0../x", 15)));
-    EXPECT_TRUE(Resources::isValidName("Textures/Nations/Viet Nam"));
-    EXPECT_TRUE(Resources::isValidName("a..b"));
+  // Names can come from a peer ("Textures/" + a received nation), so they never escape assets/.
+  for (const char* name : {"../secret", "../secret.txt", "Textures/../../secret", "/etc/passwd", "..",
+                           "Textures\\..\\..\\secret", ""}) {
+    EXPECT_FALSE(Resources::isValidName(name)) << name;
+    EXPECT_FALSE(resources.loadText(name)) << name;
+  }
+  EXPECT_FALSE(resources.loadText(std::string("PlayerData\0../x", 15)));
+  EXPECT_TRUE(Resources::isValidName("Textures/Nations/Viet Nam"));
+  EXPECT_TRUE(Resources::isValidName("a..b"));
 }
 
 TEST(ResourcesFolder, LookupRule) {
-    testutil::TempFolder dir;
-    std::filesystem::create_directories(dir / "build" / "bin");
-    std::filesystem::create_directories(dir / "assets");
-    const auto exeDir = dir / "build" / "bin";
-    const auto cwd = dir / "elsewhere";
+  testutil::TempFolder dir;
+  std::filesystem::create_directories(dir / "build" / "bin");
+  std::filesystem::create_directories(dir / "assets");
+  const auto exeDir = dir / "build" / "bin";
+  const auto cwd = dir / "elsewhere";
 
-    EXPECT_EQ(Resources::findAssetsFolder("/opt/game/assets", exeDir, cwd), std::filesystem::path("/opt/game/assets"));
-    EXPECT_EQ(Resources::findAssetsFolder("", exeDir, cwd), (dir / "assets").lexically_normal());
-    EXPECT_EQ(Resources::findAssetsFolder(nullptr, exeDir, cwd), (dir / "assets").lexically_normal());
-    EXPECT_EQ(Resources::findAssetsFolder(nullptr, cwd / "bin", cwd), cwd / "assets");
-    EXPECT_EQ(Resources::findAssetsFolder(nullptr, {}, cwd), cwd / "assets");
+  EXPECT_EQ(Resources::findAssetsFolder("/opt/game/assets", exeDir, cwd),
+            std::filesystem::path("/opt/game/assets"));
+  EXPECT_EQ(Resources::findAssetsFolder("", exeDir, cwd), (dir / "assets").lexically_normal());
+  EXPECT_EQ(Resources::findAssetsFolder(nullptr, exeDir, cwd), (dir / "assets").lexically_normal());
+  EXPECT_EQ(Resources::findAssetsFolder(nullptr, cwd / "bin", cwd), cwd / "assets");
+  EXPECT_EQ(Resources::findAssetsFolder(nullptr, {}, cwd), cwd / "assets");
 }

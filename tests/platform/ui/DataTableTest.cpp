@@ -64,8 +64,8 @@ TEST_F(DataTableTest, StandingsSortAndColourByRank) {
   frame();
   std::vector<std::string> order;
   for (auto& r : table->rows()) order.push_back(r[0] + " " + r[1]);
-  EXPECT_EQ(order, (std::vector<std::string>{"1 Japan", "2 Viet Nam", "3 Australia", "4 Saudi Arabia", "5 China",
-                                             "6 Oman"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"1 Japan", "2 Viet Nam", "3 Australia", "4 Saudi Arabia",
+                                             "5 China", "6 Oman"}));
   ASSERT_NE(table->cellText(0, 1), nullptr);
   EXPECT_EQ(table->cellText(0, 1)->text, "Japan");
   EXPECT_EQ(table->cellText(1, 0)->color, blue);
@@ -74,7 +74,9 @@ TEST_F(DataTableTest, StandingsSortAndColourByRank) {
   EXPECT_EQ(table->cellText(4, 0), nullptr);  // only four lines fit
 
   // Column widths follow the percentages of the table's width.
-  auto rect = [&](int c) { return table->cellText(0, c)->getComponent<ui::RectPlacement>()->screenRect(engine.screen()); };
+  auto rect = [&](int c) {
+    return table->cellText(0, c)->getComponent<ui::RectPlacement>()->screenRect(engine.screen());
+  };
   EXPECT_NEAR(rect(1).x, 100 + 60 + 4, 0.01f);
   EXPECT_NEAR(rect(1).w, 252 - 8, 0.01f);
 

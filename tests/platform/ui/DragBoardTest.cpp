@@ -48,7 +48,9 @@ struct DragBoardTest : UiFixture {
   std::vector<std::string> drops;
   void SetUp() override {
     load([this](core::Scene& s) { m = &buildBoard(s, "4-4-2"); });
-    m->onDrop = [this](ObjectSettings& c, PanelSettings* p) { drops.push_back(c.Id + (p ? ">" + p->Id : ">none")); };
+    m->onDrop = [this](ObjectSettings& c, PanelSettings* p) {
+      drops.push_back(c.Id + (p ? ">" + p->Id : ">none"));
+    };
     frame();
   }
   ObjectSettings& card(int id) { return *m->AllObjects[size_t(id - 1)]; }
@@ -112,7 +114,9 @@ TEST_F(DragBoardTest, DroppedOutsideOrRefusedTheCardGoesBack) {
   EXPECT_EQ(card(3).position(), panelAt(2));
   EXPECT_EQ(m->IdManager, ids(1, 11));
 
-  m->canDrop = [](const ObjectSettings& c, const PanelSettings& p) { return !(p.Id == "P0" && c.Id == "13"); };
+  m->canDrop = [](const ObjectSettings& c, const PanelSettings& p) {
+    return !(p.Id == "P0" && c.Id == "13");
+  };
   drag(benchAt(12), panelAt(0));
   EXPECT_EQ(card(13).position(), benchAt(12));
   EXPECT_EQ(m->IdManager[0], "1");
@@ -154,7 +158,7 @@ TEST_F(DragBoardTest, MultiCardPanelsListTheirCards) {
   EXPECT_EQ(m->cardsOnPanel("P10"), (std::vector<std::string>{"11", "12"}));
   EXPECT_EQ(m->IdManager[10], "12");
   drag(panelAt(10), benchAt(0) + Vec2(0, 100));  // outside: back on the panel
-  drag(panelAt(10), panelAt(3));                  // "12" is on top; P3 held, no switching
+  drag(panelAt(10), panelAt(3));                 // "12" is on top; P3 held, no switching
   EXPECT_EQ(m->cardsOnPanel("P10"), std::vector<std::string>{"11"});
   EXPECT_EQ(m->IdManager[10], "11");  // the entry falls back to the last card left
   EXPECT_EQ(m->IdManager[3], "12");
@@ -221,8 +225,12 @@ TEST(DragBoardScenes, SavedPositionsComeBackOnTheNextVisit) {
     };
     m->log = [&](const std::string& msg) { logged.push_back(msg); };
     m->AllObjects.clear();  // gathered again at start, after the last card's Id is cleared
-    s.findIncludingInactive("4-4-2")->transform().find("DDM/Card 12")->gameObject().getComponent<ObjectSettings>()->Id =
-        "";
+    s.findIncludingInactive("4-4-2")
+        ->transform()
+        .find("DDM/Card 12")
+        ->gameObject()
+        .getComponent<ObjectSettings>()
+        ->Id = "";
   };
   f.load(build);
   f.frame();

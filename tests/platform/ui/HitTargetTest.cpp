@@ -96,7 +96,8 @@ TEST_F(HitTargetTest, TwoFingersOnTwoTargetsAreTrackedApart) {
   frame();
   up(1);
   frame();
-  EXPECT_EQ(log.events, (std::vector<std::string>{"a.press", "c.press", "c.release", "c.tap", "a.release", "a.tap"}));
+  EXPECT_EQ(log.events,
+            (std::vector<std::string>{"a.press", "c.press", "c.release", "c.tap", "a.release", "a.tap"}));
 }
 
 #include "platform/ui/ScriptedGui.h"

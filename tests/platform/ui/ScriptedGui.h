@@ -53,7 +53,9 @@ class ScriptedGui : public platform::ui::Gui {
     return text;
   }
   void space(float) override {}
-  void beginScrollView(std::string_view id, const Rect&) override { drawn.push_back("scroll:" + std::string(id)); }
+  void beginScrollView(std::string_view id, const Rect&) override {
+    drawn.push_back("scroll:" + std::string(id));
+  }
   void endScrollView() override { drawn.push_back("/scroll"); }
   void bar(const Rect&, float, platform::core::Vec4) override { drawn.push_back("bar"); }
 

@@ -57,13 +57,14 @@ struct TweenTest : UiFixture {
 
 TEST_F(TweenTest, PanelSlidesToLocalXWithBackOutOvershootThenCompletesOnce) {
   int completed = 0;
-  Tween::start(*panel, Tween::Property::OffsetX, 0.0f, opts(0.5f, Ease::BackOut, 0.0f, 2.0f, [&] { ++completed; }));
+  Tween::start(*panel, Tween::Property::OffsetX, 0.0f,
+               opts(0.5f, Ease::BackOut, 0.0f, 2.0f, [&] { ++completed; }));
   float lowest = 1e9f;
   for (int i = 0; i < 29; ++i) {
     frame();
     lowest = std::min(lowest, rect().offset.x);
   }
-  EXPECT_LT(lowest, 0.0f);  // went past the target
+  EXPECT_LT(lowest, 0.0f);            // went past the target
   EXPECT_EQ(rect().offset.y, 40.0f);  // only x moves
   EXPECT_EQ(completed, 0);
   frames(3);
@@ -89,7 +90,8 @@ TEST_F(TweenTest, DelayHoldsTheStartAndTheStartValueIsReadWhenItBegins) {
 
 TEST_F(TweenTest, ANewTweenOfTheSamePropertyReplacesTheRunningOne) {
   bool firstDone = false;
-  Tween::start(*panel, Tween::Property::Offset, Vec3(100, 100, 0), opts(1.0f, Ease::BackOut, 0, 1.70158f, [&] { firstDone = true; }));
+  Tween::start(*panel, Tween::Property::Offset, Vec3(100, 100, 0),
+               opts(1.0f, Ease::BackOut, 0, 1.70158f, [&] { firstDone = true; }));
   Tween::start(*panel, Tween::Property::Scale, Vec3(2.0f), opts(0.1f, Ease::QuadInOut));
   frames(10);
   Tween::start(*panel, Tween::Property::Offset, Vec3(-50, 0, 0), opts(0.2f, Ease::Linear));

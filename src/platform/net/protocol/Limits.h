@@ -12,13 +12,13 @@ inline constexpr std::uint32_t kHelloMagic = 0x4E564C45;  // "ELVN" little-endia
 inline constexpr std::size_t kMaxClientMessageSize = 1200;  // one unfragmented ENet packet
 inline constexpr std::size_t kMaxServerMessageSize = 8192;
 inline constexpr std::size_t kMaxArgs = 16;
-inline constexpr std::size_t kMaxTextLength = 256;       // text values inside calls and records
-inline constexpr std::size_t kMaxNameLength = 32;        // room, user, call, template and scene names
+inline constexpr std::size_t kMaxTextLength = 256;  // text values inside calls and records
+inline constexpr std::size_t kMaxNameLength = 32;   // room, user, call, template and scene names
 inline constexpr std::size_t kMaxAppIdLength = 64;
 inline constexpr std::size_t kMaxVersionLength = 32;
-inline constexpr std::size_t kMaxStreamRecords = 64;     // records in one serialisation batch
-inline constexpr std::size_t kMaxRecordValues = 16;      // values in one record
-inline constexpr std::size_t kMaxListedRooms = 100;      // entries in one room-list message
+inline constexpr std::size_t kMaxStreamRecords = 64;  // records in one serialisation batch
+inline constexpr std::size_t kMaxRecordValues = 16;   // values in one record
+inline constexpr std::size_t kMaxListedRooms = 100;   // entries in one room-list message
 inline constexpr int kMaxPlayersPerRoom = 16;
 
 // Network ids: actor a owns ids a * kIdsPerActor + 1 ... a * kIdsPerActor + kIdsPerActor - 1.

@@ -4,22 +4,38 @@ namespace platform::net::protocol {
 
 const char* toString(ErrorCode code) {
   switch (code) {
-    case ErrorCode::None: return "no error";
-    case ErrorCode::NotInRoom: return "not in a room";
-    case ErrorCode::AlreadyInRoom: return "already in a room";
-    case ErrorCode::NameTaken: return "room name already used";
-    case ErrorCode::RoomNotFound: return "no room of that name";
-    case ErrorCode::RoomFull: return "room full";
-    case ErrorCode::NoMatch: return "no open room";
-    case ErrorCode::InvalidName: return "invalid name";
-    case ErrorCode::NotMaster: return "only the master may do this";
-    case ErrorCode::InvalidId: return "network id not usable by this client";
-    case ErrorCode::IdInUse: return "network id already in use";
-    case ErrorCode::NotOwner: return "object not owned by this client";
-    case ErrorCode::TooManyObjects: return "too many objects in the room";
-    case ErrorCode::TooManyRooms: return "too many rooms";
-    case ErrorCode::InvalidArgument: return "invalid argument";
-    case ErrorCode::NotInLobby: return "not in the lobby";
+    case ErrorCode::None:
+      return "no error";
+    case ErrorCode::NotInRoom:
+      return "not in a room";
+    case ErrorCode::AlreadyInRoom:
+      return "already in a room";
+    case ErrorCode::NameTaken:
+      return "room name already used";
+    case ErrorCode::RoomNotFound:
+      return "no room of that name";
+    case ErrorCode::RoomFull:
+      return "room full";
+    case ErrorCode::NoMatch:
+      return "no open room";
+    case ErrorCode::InvalidName:
+      return "invalid name";
+    case ErrorCode::NotMaster:
+      return "only the master may do this";
+    case ErrorCode::InvalidId:
+      return "network id not usable by this client";
+    case ErrorCode::IdInUse:
+      return "network id already in use";
+    case ErrorCode::NotOwner:
+      return "object not owned by this client";
+    case ErrorCode::TooManyObjects:
+      return "too many objects in the room";
+    case ErrorCode::TooManyRooms:
+      return "too many rooms";
+    case ErrorCode::InvalidArgument:
+      return "invalid argument";
+    case ErrorCode::NotInLobby:
+      return "not in the lobby";
   }
   return "unknown error";
 }
@@ -189,8 +205,7 @@ bool decodeBody(Reader& r, Hello& m) {
         r.text(m.gameVersion, kMaxVersionLength) && r.text(m.userName, kMaxNameLength)))
     return false;
   if (m.magic != kHelloMagic) return r.fail();
-  if (!isValidName(m.appId, kMaxAppIdLength, true) ||
-      !isValidName(m.gameVersion, kMaxVersionLength, true) ||
+  if (!isValidName(m.appId, kMaxAppIdLength, true) || !isValidName(m.gameVersion, kMaxVersionLength, true) ||
       !isValidName(m.userName, kMaxNameLength, true))
     return r.fail();
   return true;
@@ -215,8 +230,8 @@ static bool decodeBody(Reader& r, LoadScene& m) {
 }
 
 bool decodeBody(Reader& r, Instantiate& m) {
-  if (!(r.text(m.templateName, kMaxNameLength) && r.i32(m.id) && r.vec3(m.position) &&
-        r.quat(m.rotation) && r.u8(m.group)))
+  if (!(r.text(m.templateName, kMaxNameLength) && r.i32(m.id) && r.vec3(m.position) && r.quat(m.rotation) &&
+        r.u8(m.group)))
     return false;
   if (!isValidName(m.templateName, kMaxNameLength)) return r.fail();
   return true;
@@ -258,9 +273,8 @@ bool decodeBody(Reader& r, Redirect& m) { return r.u16(m.port); }
 bool decodeBody(Reader& r, TimeReply& m) { return r.f64(m.clientTime) && r.f64(m.serverTime); }
 
 bool decodeBody(Reader& r, JoinedRoom& m) {
-  if (!(r.text(m.name, kMaxNameLength) && r.boolean(m.created) && r.i32(m.localActor) &&
-        r.i32(m.master) && r.u8(m.maxPlayers) && r.text(m.scene, kMaxNameLength) &&
-        r.u8(m.userCount)))
+  if (!(r.text(m.name, kMaxNameLength) && r.boolean(m.created) && r.i32(m.localActor) && r.i32(m.master) &&
+        r.u8(m.maxPlayers) && r.text(m.scene, kMaxNameLength) && r.u8(m.userCount)))
     return false;
   if (m.userCount > kMaxPlayersPerRoom) return r.fail();
   const std::size_t from = r.position();
@@ -281,9 +295,7 @@ bool decodeBody(Reader& r, OperationFailed& m) {
   return true;
 }
 
-bool decodeBody(Reader& r, UserEntered& m) {
-  return r.i32(m.actor) && r.text(m.name, kMaxNameLength);
-}
+bool decodeBody(Reader& r, UserEntered& m) { return r.i32(m.actor) && r.text(m.name, kMaxNameLength); }
 
 bool decodeBody(Reader& r, ActorOnly& m) { return r.i32(m.actor); }
 
@@ -301,16 +313,14 @@ bool decodeRoomList(Reader& r, std::vector<RoomEntry>& out) {
   out.clear();
   for (std::size_t i = 0; i < count; ++i) {
     RoomEntry e;
-    if (!(r.text(e.name, kMaxNameLength) && r.u8(e.players) && r.u8(e.maxPlayers) &&
-          r.boolean(e.open)))
+    if (!(r.text(e.name, kMaxNameLength) && r.u8(e.players) && r.u8(e.maxPlayers) && r.boolean(e.open)))
       return false;
     out.push_back(e);
   }
   return true;
 }
 
-bool decodeUsers(std::span<const std::uint8_t> users, std::uint8_t count,
-                 std::vector<UserEntry>& out) {
+bool decodeUsers(std::span<const std::uint8_t> users, std::uint8_t count, std::vector<UserEntry>& out) {
   Reader r(users);
   out.clear();
   for (std::size_t i = 0; i < count; ++i) {
@@ -330,20 +340,41 @@ bool decodeClientMessage(std::span<const std::uint8_t> in, ClientMessage& out) {
   out.bodyOffset = 1;
   bool ok = false;
   switch (out.type) {
-    case MsgType::Hello: ok = decodeBody(r, out.hello); break;
-    case MsgType::TimeRequest: ok = r.f64(out.time.clientTime); break;
+    case MsgType::Hello:
+      ok = decodeBody(r, out.hello);
+      break;
+    case MsgType::TimeRequest:
+      ok = r.f64(out.time.clientTime);
+      break;
     case MsgType::JoinLobby:
     case MsgType::LeaveLobby:
     case MsgType::JoinRandom:
-    case MsgType::LeaveRoom: ok = true; break;
-    case MsgType::CreateRoom: ok = decodeBody(r, out.createRoom); break;
-    case MsgType::JoinRoom: ok = decodeBody(r, out.joinRoom); break;
-    case MsgType::LoadScene: ok = decodeBody(r, out.loadScene); break;
-    case MsgType::Instantiate: ok = decodeBody(r, out.instantiate); break;
-    case MsgType::Rpc: ok = decodeBody(r, out.rpc); break;
-    case MsgType::StreamBatch: ok = decodeBody(r, out.stream); break;
-    case MsgType::TransferObject: ok = decodeBody(r, out.transfer); break;
-    default: return false;
+    case MsgType::LeaveRoom:
+      ok = true;
+      break;
+    case MsgType::CreateRoom:
+      ok = decodeBody(r, out.createRoom);
+      break;
+    case MsgType::JoinRoom:
+      ok = decodeBody(r, out.joinRoom);
+      break;
+    case MsgType::LoadScene:
+      ok = decodeBody(r, out.loadScene);
+      break;
+    case MsgType::Instantiate:
+      ok = decodeBody(r, out.instantiate);
+      break;
+    case MsgType::Rpc:
+      ok = decodeBody(r, out.rpc);
+      break;
+    case MsgType::StreamBatch:
+      ok = decodeBody(r, out.stream);
+      break;
+    case MsgType::TransferObject:
+      ok = decodeBody(r, out.transfer);
+      break;
+    default:
+      return false;
   }
   return ok && r.atEnd();
 }
@@ -356,28 +387,57 @@ bool decodeServerMessage(std::span<const std::uint8_t> in, ServerMessage& out) {
   out.type = static_cast<MsgType>(t);
   bool ok = false;
   switch (out.type) {
-    case MsgType::Welcome: ok = decodeBody(r, out.welcome); break;
-    case MsgType::Redirect: ok = decodeBody(r, out.redirect); break;
-    case MsgType::TimeReply: ok = decodeBody(r, out.timeReply); break;
+    case MsgType::Welcome:
+      ok = decodeBody(r, out.welcome);
+      break;
+    case MsgType::Redirect:
+      ok = decodeBody(r, out.redirect);
+      break;
+    case MsgType::TimeReply:
+      ok = decodeBody(r, out.timeReply);
+      break;
     case MsgType::JoinedLobby:
     case MsgType::LeftLobby:
-    case MsgType::LeftRoom: ok = true; break;
-    case MsgType::RoomList: ok = decodeRoomList(r, out.rooms); break;
+    case MsgType::LeftRoom:
+      ok = true;
+      break;
+    case MsgType::RoomList:
+      ok = decodeRoomList(r, out.rooms);
+      break;
     case MsgType::JoinedRoom:
       ok = decodeBody(r, out.joinedRoom) &&
            decodeUsers(out.joinedRoom.users, out.joinedRoom.userCount, out.users);
       break;
-    case MsgType::OperationFailed: ok = decodeBody(r, out.failed); break;
-    case MsgType::UserEntered: ok = decodeBody(r, out.userEntered); break;
+    case MsgType::OperationFailed:
+      ok = decodeBody(r, out.failed);
+      break;
+    case MsgType::UserEntered:
+      ok = decodeBody(r, out.userEntered);
+      break;
     case MsgType::UserLeft:
-    case MsgType::MasterSwitched: ok = decodeBody(r, out.actor); break;
-    case MsgType::SceneLoad: ok = r.text(out.scene, kMaxNameLength); break;
-    case MsgType::Instantiated: ok = r.i32(out.sender) && decodeBody(r, out.instantiate); break;
-    case MsgType::RpcRelay: ok = r.i32(out.sender) && decodeBody(r, out.rpc); break;
-    case MsgType::StreamRelay: ok = r.i32(out.sender) && decodeBody(r, out.stream); break;
-    case MsgType::ObjectIdChanged: ok = r.i32(out.sender) && decodeBody(r, out.transfer); break;
-    case MsgType::Error: ok = decodeBody(r, out.error); break;
-    default: return false;
+    case MsgType::MasterSwitched:
+      ok = decodeBody(r, out.actor);
+      break;
+    case MsgType::SceneLoad:
+      ok = r.text(out.scene, kMaxNameLength);
+      break;
+    case MsgType::Instantiated:
+      ok = r.i32(out.sender) && decodeBody(r, out.instantiate);
+      break;
+    case MsgType::RpcRelay:
+      ok = r.i32(out.sender) && decodeBody(r, out.rpc);
+      break;
+    case MsgType::StreamRelay:
+      ok = r.i32(out.sender) && decodeBody(r, out.stream);
+      break;
+    case MsgType::ObjectIdChanged:
+      ok = r.i32(out.sender) && decodeBody(r, out.transfer);
+      break;
+    case MsgType::Error:
+      ok = decodeBody(r, out.error);
+      break;
+    default:
+      return false;
   }
   return ok && r.atEnd();
 }

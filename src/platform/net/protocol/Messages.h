@@ -211,9 +211,9 @@ struct ServerMessage {
   std::vector<UserEntry> users;  // JoinedRoom
   OperationFailed failed;
   UserEntered userEntered;
-  ActorOnly actor;               // UserLeft, MasterSwitched
-  std::string_view scene;        // SceneLoad
-  std::int32_t sender = 0;       // relayed messages
+  ActorOnly actor;          // UserLeft, MasterSwitched
+  std::string_view scene;   // SceneLoad
+  std::int32_t sender = 0;  // relayed messages
   Instantiate instantiate;
   Rpc rpc;
   StreamBatch stream;

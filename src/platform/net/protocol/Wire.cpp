@@ -10,42 +10,67 @@ namespace platform::net::protocol {
 
 ValueType typeOf(const Value& value) {
   switch (value.index()) {
-    case 0: return ValueType::Int32;
-    case 1: return ValueType::Bool;
-    case 2: return ValueType::Float;
-    case 3: return ValueType::Double;
-    case 4: return ValueType::Text;
-    case 5: return ValueType::Vec3;
-    default: return ValueType::Quat;
+    case 0:
+      return ValueType::Int32;
+    case 1:
+      return ValueType::Bool;
+    case 2:
+      return ValueType::Float;
+    case 3:
+      return ValueType::Double;
+    case 4:
+      return ValueType::Text;
+    case 5:
+      return ValueType::Vec3;
+    default:
+      return ValueType::Quat;
   }
 }
 
 const char* toString(ValueType type) {
   switch (type) {
-    case ValueType::Int32: return "int32";
-    case ValueType::Bool: return "bool";
-    case ValueType::Float: return "float";
-    case ValueType::Double: return "double";
-    case ValueType::Text: return "text";
-    case ValueType::Vec3: return "Vec3";
-    case ValueType::Quat: return "Quat";
+    case ValueType::Int32:
+      return "int32";
+    case ValueType::Bool:
+      return "bool";
+    case ValueType::Float:
+      return "float";
+    case ValueType::Double:
+      return "double";
+    case ValueType::Text:
+      return "text";
+    case ValueType::Vec3:
+      return "Vec3";
+    case ValueType::Quat:
+      return "Quat";
   }
   return "unknown";
 }
 
 const char* toString(DisconnectReason reason) {
   switch (reason) {
-    case DisconnectReason::None: return "closed";
-    case DisconnectReason::ProtocolError: return "malformed or unexpected message";
-    case DisconnectReason::VersionMismatch: return "protocol version mismatch";
-    case DisconnectReason::RateLimited: return "too many messages";
-    case DisconnectReason::TooManyConnections: return "too many connections from this address";
-    case DisconnectReason::ServerFull: return "server full";
-    case DisconnectReason::HelloTimeout: return "no greeting in time";
-    case DisconnectReason::ServerShutdown: return "server shut down";
-    case DisconnectReason::Redirect: return "redirected";
-    case DisconnectReason::ClientLeft: return "client disconnected";
-    case DisconnectReason::Timeout: return "timed out";
+    case DisconnectReason::None:
+      return "closed";
+    case DisconnectReason::ProtocolError:
+      return "malformed or unexpected message";
+    case DisconnectReason::VersionMismatch:
+      return "protocol version mismatch";
+    case DisconnectReason::RateLimited:
+      return "too many messages";
+    case DisconnectReason::TooManyConnections:
+      return "too many connections from this address";
+    case DisconnectReason::ServerFull:
+      return "server full";
+    case DisconnectReason::HelloTimeout:
+      return "no greeting in time";
+    case DisconnectReason::ServerShutdown:
+      return "server shut down";
+    case DisconnectReason::Redirect:
+      return "redirected";
+    case DisconnectReason::ClientLeft:
+      return "client disconnected";
+    case DisconnectReason::Timeout:
+      return "timed out";
   }
   return "unknown";
 }
@@ -88,13 +113,27 @@ void Writer::quat(const glm::quat& q) {
 void Writer::value(const Value& v) {
   u8(static_cast<std::uint8_t>(typeOf(v)));
   switch (v.index()) {
-    case 0: i32(std::get<0>(v)); break;
-    case 1: boolean(std::get<1>(v)); break;
-    case 2: f32(std::get<2>(v)); break;
-    case 3: f64(std::get<3>(v)); break;
-    case 4: text(std::get<4>(v), kMaxTextLength); break;
-    case 5: vec3(std::get<5>(v)); break;
-    default: quat(std::get<6>(v)); break;
+    case 0:
+      i32(std::get<0>(v));
+      break;
+    case 1:
+      boolean(std::get<1>(v));
+      break;
+    case 2:
+      f32(std::get<2>(v));
+      break;
+    case 3:
+      f64(std::get<3>(v));
+      break;
+    case 4:
+      text(std::get<4>(v), kMaxTextLength);
+      break;
+    case 5:
+      vec3(std::get<5>(v));
+      break;
+    default:
+      quat(std::get<6>(v));
+      break;
   }
 }
 
@@ -174,18 +213,48 @@ bool Reader::value(Value& v) {
   std::uint8_t tag = 0;
   if (!u8(tag)) return false;
   switch (static_cast<ValueType>(tag)) {
-    case ValueType::Int32: { std::int32_t x; if (!i32(x)) return false; v = x; return true; }
-    case ValueType::Bool: { bool x; if (!boolean(x)) return false; v = x; return true; }
-    case ValueType::Float: { float x; if (!f32(x)) return false; v = x; return true; }
-    case ValueType::Double: { double x; if (!f64(x)) return false; v = x; return true; }
+    case ValueType::Int32: {
+      std::int32_t x;
+      if (!i32(x)) return false;
+      v = x;
+      return true;
+    }
+    case ValueType::Bool: {
+      bool x;
+      if (!boolean(x)) return false;
+      v = x;
+      return true;
+    }
+    case ValueType::Float: {
+      float x;
+      if (!f32(x)) return false;
+      v = x;
+      return true;
+    }
+    case ValueType::Double: {
+      double x;
+      if (!f64(x)) return false;
+      v = x;
+      return true;
+    }
     case ValueType::Text: {
       std::string_view s;
       if (!text(s, kMaxTextLength)) return false;
       v = std::string(s);
       return true;
     }
-    case ValueType::Vec3: { glm::vec3 x; if (!vec3(x)) return false; v = x; return true; }
-    case ValueType::Quat: { glm::quat x; if (!quat(x)) return false; v = x; return true; }
+    case ValueType::Vec3: {
+      glm::vec3 x;
+      if (!vec3(x)) return false;
+      v = x;
+      return true;
+    }
+    case ValueType::Quat: {
+      glm::quat x;
+      if (!quat(x)) return false;
+      v = x;
+      return true;
+    }
   }
   return fail();
 }
@@ -194,13 +263,34 @@ bool Reader::skipValue() {
   std::uint8_t tag = 0;
   if (!u8(tag)) return false;
   switch (static_cast<ValueType>(tag)) {
-    case ValueType::Int32: { std::int32_t x; return i32(x); }
-    case ValueType::Bool: { bool x; return boolean(x); }
-    case ValueType::Float: { float x; return f32(x); }
-    case ValueType::Double: { double x; return f64(x); }
-    case ValueType::Text: { std::string_view s; return text(s, kMaxTextLength); }
-    case ValueType::Vec3: { glm::vec3 x; return vec3(x); }
-    case ValueType::Quat: { glm::quat x; return quat(x); }
+    case ValueType::Int32: {
+      std::int32_t x;
+      return i32(x);
+    }
+    case ValueType::Bool: {
+      bool x;
+      return boolean(x);
+    }
+    case ValueType::Float: {
+      float x;
+      return f32(x);
+    }
+    case ValueType::Double: {
+      double x;
+      return f64(x);
+    }
+    case ValueType::Text: {
+      std::string_view s;
+      return text(s, kMaxTextLength);
+    }
+    case ValueType::Vec3: {
+      glm::vec3 x;
+      return vec3(x);
+    }
+    case ValueType::Quat: {
+      glm::quat x;
+      return quat(x);
+    }
   }
   return fail();
 }

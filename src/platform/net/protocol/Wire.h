@@ -46,8 +46,8 @@ class Reader {
   bool u16(std::uint16_t& v);
   bool u32(std::uint32_t& v);
   bool i32(std::int32_t& v);
-  bool f32(float& v);     // non-finite values are refused
-  bool f64(double& v);    // non-finite values are refused
+  bool f32(float& v);   // non-finite values are refused
+  bool f64(double& v);  // non-finite values are refused
   bool text(std::string_view& s, std::size_t maxLength);
   bool vec3(glm::vec3& v);
   bool quat(glm::quat& q);
@@ -62,7 +62,10 @@ class Reader {
   std::span<const std::uint8_t> slice(std::size_t from, std::size_t to) const {
     return in_.subspan(from, to - from);
   }
-  bool fail() { ok_ = false; return false; }
+  bool fail() {
+    ok_ = false;
+    return false;
+  }
 
  private:
   bool need(std::size_t n);

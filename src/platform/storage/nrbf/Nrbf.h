@@ -19,21 +19,22 @@ namespace platform::storage::nrbf {
 
 // Any stream that is not a list of the expected records; the message says what and where.
 class FormatError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
+ public:
+  using std::runtime_error::runtime_error;
 };
 
 enum class MemberKind { Int32, String, Int32List };
 
 struct MemberSchema {
-    std::string name;
-    MemberKind kind;
+  std::string name;
+  MemberKind kind;
 };
 
 struct ClassSchema {
-    std::string typeName;     // the element class as written into the stream, e.g. "lineUp"
-    std::string assemblyName; // its assembly, e.g. "Eleven, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null"
-    std::vector<MemberSchema> members;
+  std::string typeName;  // the element class as written into the stream, e.g. "lineUp"
+  std::string
+      assemblyName;  // its assembly, e.g. "Eleven, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null"
+  std::vector<MemberSchema> members;
 };
 
 // One member value; the alternative matches the member's kind.
@@ -52,18 +53,18 @@ std::vector<Record> readList(std::span<const std::uint8_t> bytes, const ClassSch
 
 // A list decoded without a schema: the names as the stream carries them.
 struct DecodedList {
-    std::string listTypeName;          // e.g. "System.Collections.Generic.List`1[[team, Eleven, ...]]"
-    std::string elementTypeName;       // e.g. "team" (empty when the stream does not say)
-    std::vector<MemberSchema> members; // in stream order; empty for an empty list
-    std::vector<Record> records;       // values in `members` order
+  std::string listTypeName;           // e.g. "System.Collections.Generic.List`1[[team, Eleven, ...]]"
+  std::string elementTypeName;        // e.g. "team" (empty when the stream does not say)
+  std::vector<MemberSchema> members;  // in stream order; empty for an empty list
+  std::vector<Record> records;        // values in `members` order
 };
 DecodedList decodeList(std::span<const std::uint8_t> bytes);
 
 // Bounds the reader enforces (a stream beyond them is a FormatError).
-inline constexpr std::size_t kMaxStringBytes = 1u << 20;   // one string
-inline constexpr std::size_t kMaxArrayLength = 1u << 20;   // one array
-inline constexpr std::size_t kMaxTotalElements = 1u << 20; // all arrays of a stream together
-inline constexpr std::size_t kMaxMembers = 1024;           // members of one class
-inline constexpr int kMaxNesting = 64;                     // records nested inside records
+inline constexpr std::size_t kMaxStringBytes = 1u << 20;    // one string
+inline constexpr std::size_t kMaxArrayLength = 1u << 20;    // one array
+inline constexpr std::size_t kMaxTotalElements = 1u << 20;  // all arrays of a stream together
+inline constexpr std::size_t kMaxMembers = 1024;            // members of one class
+inline constexpr int kMaxNesting = 64;                      // records nested inside records
 
-} // namespace platform::storage::nrbf
+}  // namespace platform::storage::nrbf

@@ -6,22 +6,22 @@
 namespace platform::storage::nrbf {
 
 std::vector<Record> readListFile(const std::filesystem::path& file, const ClassSchema& schema) {
-    FileRead read = readFile(file);
-    if (read.missing())
-        return {};
-    if (!read.ok()) {
-        platform::os::log("save file: " + read.error + "; reading it as an empty list");
-        return {};
-    }
-    try {
-        return readList(read.bytes, schema);
-    } catch (const FormatError& e) {
-        throw FormatError(file.string() + ": " + e.what());
-    }
+  FileRead read = readFile(file);
+  if (read.missing()) return {};
+  if (!read.ok()) {
+    platform::os::log("save file: " + read.error + "; reading it as an empty list");
+    return {};
+  }
+  try {
+    return readList(read.bytes, schema);
+  } catch (const FormatError& e) {
+    throw FormatError(file.string() + ": " + e.what());
+  }
 }
 
-void writeListFile(const std::filesystem::path& file, const ClassSchema& schema, const std::vector<Record>& records) {
-    replaceFile(file, writeList(schema, records));
+void writeListFile(const std::filesystem::path& file, const ClassSchema& schema,
+                   const std::vector<Record>& records) {
+  replaceFile(file, writeList(schema, records));
 }
 
-} // namespace platform::storage::nrbf
+}  // namespace platform::storage::nrbf

@@ -16,6 +16,7 @@ std::vector<Record> readListFile(const std::filesystem::path& file, const ClassS
 
 // Replaces the file atomically: on any failure (FormatError for records that do not fit,
 // IoError for the disk) the old file stays as it was.
-void writeListFile(const std::filesystem::path& file, const ClassSchema& schema, const std::vector<Record>& records);
+void writeListFile(const std::filesystem::path& file, const ClassSchema& schema,
+                   const std::vector<Record>& records);
 
-} // namespace platform::storage::nrbf
+}  // namespace platform::storage::nrbf

@@ -11,4 +11,4 @@ inline constexpr const char* kGameAssembly = "Eleven, Version=1.0.0.0, Culture=n
 const ClassSchema& lineUpSchema();
 const ClassSchema& teamSchema();
 
-} // namespace platform::storage::nrbf
+}  // namespace platform::storage::nrbf
