@@ -194,6 +194,7 @@ void RoomServer::handleHello(ConnId id, Connection& c, const Hello& m, double no
   if (it == realmIndex_.end()) {
     it = realmIndex_.emplace(realmKey_, static_cast<int>(realms_.size())).first;
     realms_.emplace_back();
+    realms_.back().key = realmKey_;
   }
   c.realm = it->second;
   c.name.assign(m.userName);
@@ -238,7 +239,9 @@ void RoomServer::sendToAll(const Room& room, Channel channel) {
 
 std::string RoomServer::uniqueRoomName(Realm& realm) {
   for (;;) {
-    std::string name = fmt::format("Room-{:06X}", ++realm.nameCounter);
+    // With a shared lobby the server's tag keeps made-up names apart from other servers'.
+    std::string name = directory_ ? fmt::format("Room-{}-{:06X}", directory_->serverTag(), ++realm.nameCounter)
+                                  : fmt::format("Room-{:06X}", ++realm.nameCounter);
     if (realm.roomsByName.find(std::string_view(name)) == realm.roomsByName.end()) return name;
   }
 }
@@ -282,6 +285,18 @@ void RoomServer::createRoom(ConnId id, Connection& c, const CreateRoom& m) {
       fail(id, MsgType::CreateRoom, ErrorCode::NameTaken);
       return;
     }
+    if (directory_) {
+      switch (directory_->claimName(realm.key, m.name)) {
+        case NameClaim::Claimed:
+          break;
+        case NameClaim::Taken:
+          fail(id, MsgType::CreateRoom, ErrorCode::NameTaken);
+          return;
+        case NameClaim::Unavailable:
+          fail(id, MsgType::CreateRoom, ErrorCode::DirectoryUnavailable);
+          return;
+      }
+    }
     name.assign(m.name);
   }
   int index;
@@ -305,6 +320,7 @@ void RoomServer::createRoom(ConnId id, Connection& c, const CreateRoom& m) {
   r.objects.clear();
   r.listPos = static_cast<int>(realm.rooms.size());
   r.joinablePos = -1;
+  r.claimedName = directory_ && !m.name.empty();
   realm.rooms.push_back(index);
   realm.roomsByName.emplace(std::move(name), index);
   ++roomCount_;
@@ -348,6 +364,16 @@ void RoomServer::joinByName(ConnId id, Connection& c, std::string_view name) {
   Realm& realm = realms_[c.realm];
   auto it = realm.roomsByName.find(name);
   if (it == realm.roomsByName.end()) {
+    if (directory_) {
+      if (auto at = directory_->findRoom(realm.key, name)) {
+        moveTo(id, *at, name);
+        return;
+      }
+      if (!directory_->reachable()) {
+        fail(id, MsgType::JoinRoom, ErrorCode::DirectoryUnavailable);
+        return;
+      }
+    }
     fail(id, MsgType::JoinRoom, ErrorCode::RoomNotFound);
     return;
   }
@@ -365,6 +391,19 @@ void RoomServer::joinRandom(ConnId id, Connection& c) {
   }
   Realm& realm = realms_[c.realm];
   if (realm.joinable.empty()) {
+    if (directory_) {
+      // Rooms here first; then any server's, taken in turn so that newcomers spread out.
+      const auto remote = directory_->remoteRooms(realm.key);
+      if (!remote.empty()) {
+        const RemoteRoom& r = remote[remotePick_++ % remote.size()];
+        moveTo(id, r.at, r.room.name);
+        return;
+      }
+      if (!directory_->reachable()) {
+        fail(id, MsgType::JoinRandom, ErrorCode::DirectoryUnavailable);
+        return;
+      }
+    }
     fail(id, MsgType::JoinRandom, ErrorCode::NoMatch);
     return;
   }
@@ -420,6 +459,8 @@ void RoomServer::destroyRoom(int roomIndex) {
   Realm& realm = realms_[r.realm];
   r.active = false;
   updateJoinable(roomIndex);
+  if (r.claimedName && directory_) directory_->releaseName(realm.key, r.name);
+  r.claimedName = false;
   realm.roomsByName.erase(r.name);
   const int last = realm.rooms.back();
   realm.rooms[r.listPos] = last;
@@ -605,9 +646,12 @@ void RoomServer::leaveLobby(ConnId, Connection& c) {
 
 void RoomServer::sendRoomList(int realmIndex, std::span<const ConnId> to) {
   Realm& realm = realms_[realmIndex];
+  // Joinable rooms of the other servers follow this server's joinable ones.
+  std::vector<RemoteRoom> remote;
+  if (directory_) remote = directory_->remoteRooms(realm.key);
   out_.clear();
   Writer w(out_);
-  const std::size_t listed = std::min(realm.rooms.size(), kMaxListedRooms);
+  const std::size_t listed = std::min(realm.rooms.size() + remote.size(), kMaxListedRooms);
   encodeRoomListHeader(w, static_cast<std::uint16_t>(listed));
   std::size_t written = 0;
   auto entry = [&](const Room& r) {
@@ -620,6 +664,11 @@ void RoomServer::sendRoomList(int realmIndex, std::span<const ConnId> to) {
     if (written == listed) break;
     entry(rooms_[i]);
   }
+  for (const RemoteRoom& r : remote) {
+    if (written == listed) break;
+    encode(w, RoomEntry{r.room.name, r.room.players, r.room.maxPlayers, true});
+    ++written;
+  }
   for (int i : realm.rooms) {
     if (written == listed) break;
     if (rooms_[i].joinablePos < 0) entry(rooms_[i]);
@@ -629,7 +678,33 @@ void RoomServer::sendRoomList(int realmIndex, std::span<const ConnId> to) {
   transport_.broadcast(to, Channel::Reliable, out_);
 }
 
+void RoomServer::moveTo(ConnId id, const RoomLocation& at, std::string_view room) {
+  out_.clear();
+  Writer w(out_);
+  encode(w, MoveToRoom{at.host, at.port, room});
+  sendTo(id);
+}
+
+void RoomServer::publishToDirectory(double now) {
+  if (!directory_ || now - lastDirectoryPublish_ < config_.lobbyUpdateInterval) return;
+  lastDirectoryPublish_ = now;
+  for (Realm& realm : realms_) {
+    std::vector<ListedRoom> rooms;
+    rooms.reserve(std::min(realm.joinable.size(), kMaxListedRooms));
+    for (int i : realm.joinable) {
+      if (rooms.size() == kMaxListedRooms) break;
+      const Room& r = rooms_[i];
+      rooms.push_back(ListedRoom{r.name, static_cast<std::uint8_t>(r.members.size()), r.maxPlayers});
+    }
+    directory_->publishRooms(realm.key, std::move(rooms));
+    // Other servers' rooms come and go without a change here: lobbies get them anyway.
+    if (!realm.lobby.empty()) realm.listDirty = true;
+  }
+  directory_->publishLoad(userCount_);
+}
+
 void RoomServer::tick(double now) {
+  publishToDirectory(now);
   for (std::size_t i = 0; i < realms_.size(); ++i) {
     Realm& realm = realms_[i];
     if (realm.listDirty && now - realm.lastListSent >= config_.lobbyUpdateInterval) {

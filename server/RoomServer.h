@@ -8,6 +8,7 @@
 
 #include "platform/net/protocol/Messages.h"
 #include "server/ObjectTable.h"
+#include "server/RoomDirectory.h"
 #include "server/ServerConfig.h"
 
 namespace server {
@@ -48,6 +49,9 @@ class RoomServer {
 
   // Ports of the hosts, in host order (for redirects).
   void setHostPorts(std::vector<std::uint16_t> ports) { hostPorts_ = std::move(ports); }
+  // The lobby shared with other servers; null (the default) when this server works alone.
+  // Set before the loop runs; it must outlive this object.
+  void setDirectory(RoomDirectory* directory) { directory_ = directory; }
 
   void onConnect(ConnId id, std::uint32_t addressKey, int host, double now);
   void onReceive(ConnId id, std::span<const std::uint8_t> bytes, double now);
@@ -96,9 +100,11 @@ class RoomServer {
     ObjectTable objects;  // id -> interest group
     int listPos = -1;
     int joinablePos = -1;
+    bool claimedName = false;  // its name is claimed in the shared directory
   };
 
   struct Realm {  // one application identity and game version
+    std::string key;
     NameMap roomsByName;
     std::vector<int> rooms;
     std::vector<int> joinable;
@@ -126,6 +132,8 @@ class RoomServer {
   void joinLobby(ConnId id, Connection& c, double now);
   void leaveLobby(ConnId id, Connection& c);
   void sendRoomList(int realm, std::span<const ConnId> to);
+  void moveTo(ConnId id, const RoomLocation& at, std::string_view room);
+  void publishToDirectory(double now);
 
   void kick(ConnId id, Connection& c, protocol::DisconnectReason reason);
   void fail(ConnId id, protocol::MsgType op, protocol::ErrorCode code);
@@ -147,6 +155,9 @@ class RoomServer {
   std::unordered_map<std::uint32_t, int> perAddress_;
   std::vector<int> hostUsers_;
   std::vector<std::uint16_t> hostPorts_;
+  RoomDirectory* directory_ = nullptr;
+  double lastDirectoryPublish_ = -1e9;
+  std::size_t remotePick_ = 0;
   std::vector<std::uint8_t> out_;   // the message being encoded, reused
   std::vector<ConnId> recipients_;  // reused
   std::string realmKey_;            // reused

@@ -51,6 +51,14 @@ bool loadConfigFile(const std::string& path, ServerConfig& config, std::string& 
         config.statsInterval = v.get<double>();
       else if (key == "peerTimeoutMs")
         config.peerTimeoutMs = v.get<int>();
+      else if (key == "directory")
+        config.directory = v.get<std::string>();
+      else if (key == "publicAddress")
+        config.publicAddress = v.get<std::string>();
+      else if (key == "directoryInterval")
+        config.directoryInterval = v.get<double>();
+      else if (key == "directoryExpiry")
+        config.directoryExpiry = v.get<double>();
       else {
         error = fmt::format("config file '{}': unknown key '{}'", path, key);
         return false;
@@ -84,6 +92,11 @@ bool validateConfig(const ServerConfig& c, std::string& error) {
     error = "intervals must not be negative";
   else if (c.peerTimeoutMs < 500)
     error = "peerTimeoutMs must be at least 500";
+  else if (!(c.directoryInterval > 0) || !(c.directoryExpiry >= 2 * c.directoryInterval))
+    error = "directoryInterval must be positive and directoryExpiry at least twice as long";
+  else if (!c.directory.empty() && c.publicAddress.empty() &&
+           (c.bindAddress == "0.0.0.0" || c.bindAddress == "::" || c.bindAddress.empty()))
+    error = "a server bound to every address needs --public-address to join a directory";
   else
     return true;
   return false;

@@ -22,6 +22,11 @@ struct ServerConfig {
   double lobbyUpdateInterval = 0.5;  // seconds between room-list updates to the lobby
   double statsInterval = 5.0;        // seconds between stats lines in the log; 0 = none
   int peerTimeoutMs = 10'000;        // an unresponsive client is dropped after this
+  // The lobby shared by several servers ("redis://HOST:PORT"); empty: this server alone.
+  std::string directory;
+  std::string publicAddress;       // the host clients reach this server at (default: bind)
+  double directoryInterval = 1.0;  // seconds between exchanges with the directory
+  double directoryExpiry = 5.0;    // a server that stops renewing leaves the lobby after this
 };
 
 // Reads a JSON config file over `config`. Unknown keys and wrong types are errors.

@@ -8,6 +8,7 @@
 #include <spdlog/spdlog.h>
 
 #include "server/EnetServer.h"
+#include "server/RedisDirectory.h"
 #include "server/ServerConfig.h"
 
 namespace {
@@ -19,9 +20,13 @@ void onSignal(int) { g_stop = true; }
 void usage() {
   std::fprintf(stderr,
                "usage: eleven-server [--bind ADDR] [--port P] [--config FILE]\n"
-               "  --bind ADDR    address to listen on (default 127.0.0.1)\n"
-               "  --port P       first UDP port (default 47777; further hosts use the next ports)\n"
-               "  --config FILE  JSON settings; command-line values override them\n");
+               "                     [--directory redis://HOST:PORT] [--public-address HOST]\n"
+               "  --bind ADDR            address to listen on (default 127.0.0.1)\n"
+               "  --port P               first UDP port (default 47777; further hosts use the next ports)\n"
+               "  --config FILE          JSON settings; command-line values override them\n"
+               "  --directory URL        share one lobby with the other servers using this Redis\n"
+               "                         (a password, if any, in ELEVEN_DIRECTORY_PASSWORD)\n"
+               "  --public-address HOST  the address clients reach this server at (default: --bind)\n");
 }
 
 bool parsePort(const char* text, std::uint16_t& port) {
@@ -36,7 +41,7 @@ bool parsePort(const char* text, std::uint16_t& port) {
 
 int main(int argc, char** argv) {
   server::ServerConfig config;
-  std::string configFile, bind;
+  std::string configFile, bind, directory, publicAddress;
   bool havePort = false;
   std::uint16_t port = 0;
   for (int i = 1; i < argc; ++i) {
@@ -59,6 +64,13 @@ int main(int argc, char** argv) {
         return 2;
       }
       havePort = true;
+    } else if (arg == "--directory" || arg == "--public-address") {
+      const char* v = value();
+      if (!v) {
+        usage();
+        return 2;
+      }
+      (arg == "--directory" ? directory : publicAddress) = v;
     } else if (arg == "--config") {
       const char* v = value();
       if (!v) {
@@ -79,15 +91,31 @@ int main(int argc, char** argv) {
   }
   if (!bind.empty()) config.bindAddress = bind;
   if (havePort) config.port = port;
+  if (!directory.empty()) config.directory = directory;
+  if (!publicAddress.empty()) config.publicAddress = publicAddress;
+  if (!server::validateConfig(config, error)) {
+    spdlog::error("{}", error);
+    return 1;
+  }
 
   server::EnetServer srv(config);
   if (!srv.start(error)) {
     spdlog::error("{}", error);
     return 1;
   }
+  std::unique_ptr<server::RedisDirectory> lobby;
+  if (!config.directory.empty()) {
+    lobby = server::startDirectory(config, srv.port(), error);
+    if (!lobby) {
+      spdlog::error("{}", error);
+      return 1;
+    }
+    srv.core().setDirectory(lobby.get());
+  }
   std::signal(SIGINT, onSignal);
   std::signal(SIGTERM, onSignal);
   srv.run(g_stop);
+  srv.core().setDirectory(nullptr);
   spdlog::info("eleven-server stopped");
   return 0;
 }
