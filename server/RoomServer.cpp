@@ -187,6 +187,17 @@ void RoomServer::handleHello(ConnId id, Connection& c, const Hello& m, double no
     kick(id, c, DisconnectReason::ServerFull);
     return;
   }
+  if (spreadPorts_.size() > 1) {
+    const std::size_t loop = spreadNext_++ % spreadPorts_.size();
+    if (loop != 0) {
+      out_.clear();
+      Writer w(out_);
+      encode(w, Redirect{spreadPorts_[loop]});
+      sendTo(id);
+      kick(id, c, DisconnectReason::Redirect);
+      return;
+    }
+  }
   realmKey_.assign(m.appId);
   realmKey_.push_back('\n');
   realmKey_.append(m.gameVersion);

@@ -29,6 +29,8 @@ bool loadConfigFile(const std::string& path, ServerConfig& config, std::string& 
         config.port = v.get<std::uint16_t>();
       else if (key == "hosts")
         config.hostCount = v.get<int>();
+      else if (key == "threads")
+        config.threads = v.get<int>();
       else if (key == "peersPerHost")
         config.peersPerHost = v.get<int>();
       else if (key == "usersPerHost")
@@ -78,7 +80,9 @@ bool validateConfig(const ServerConfig& c, std::string& error) {
     error = "peersPerHost must be 1..4095";
   else if (c.usersPerHost < 1 || c.usersPerHost > c.peersPerHost)
     error = "usersPerHost must be 1..peersPerHost";
-  else if (c.port != 0 && static_cast<int>(c.port) + c.hostCount - 1 > 65535)
+  else if (c.threads < 1 || c.threads > 256)
+    error = "threads must be 1..256";
+  else if (c.port != 0 && static_cast<int>(c.port) + c.threads * c.hostCount - 1 > 65535)
     error = "port range exceeds 65535";
   else if (c.maxConnectionsPerAddress < 1)
     error = "maxConnectionsPerAddress must be at least 1";

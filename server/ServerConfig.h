@@ -9,6 +9,7 @@ struct ServerConfig {
   std::string bindAddress = "127.0.0.1";
   std::uint16_t port = 47777;  // first port; further hosts use the ports after it
   int hostCount = 1;           // ENet hosts (each up to 4,095 peers) sharing one lobby
+  int threads = 1;             // loops, each on a core of its own with `hostCount` hosts
   // ENet walks every peer slot of a host on each pass, so hosts are kept smaller than ENet's
   // limit and a large deployment uses more of them (10 hosts hold 10,000 users).
   int peersPerHost = 1100;  // ENet peer slots per host

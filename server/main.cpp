@@ -4,11 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
+#include <algorithm>
 
 #include <spdlog/spdlog.h>
 
-#include "server/EnetServer.h"
-#include "server/RedisDirectory.h"
+#include "server/ServerGroup.h"
 #include "server/ServerConfig.h"
 
 namespace {
@@ -19,11 +20,12 @@ void onSignal(int) { g_stop = true; }
 
 void usage() {
   std::fprintf(stderr,
-               "usage: eleven-server [--bind ADDR] [--port P] [--config FILE]\n"
+               "usage: eleven-server [--bind ADDR] [--port P] [--config FILE] [--threads N]\n"
                "                     [--directory redis://HOST:PORT] [--public-address HOST]\n"
                "  --bind ADDR            address to listen on (default 127.0.0.1)\n"
                "  --port P               first UDP port (default 47777; further hosts use the next ports)\n"
                "  --config FILE          JSON settings; command-line values override them\n"
+               "  --threads N            loops, one per core (default: every core of the machine)\n"
                "  --directory URL        share one lobby with the other servers using this Redis\n"
                "                         (a password, if any, in ELEVEN_DIRECTORY_PASSWORD)\n"
                "  --public-address HOST  the address clients reach this server at (default: --bind)\n");
@@ -41,6 +43,8 @@ bool parsePort(const char* text, std::uint16_t& port) {
 
 int main(int argc, char** argv) {
   server::ServerConfig config;
+  config.threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 256u));
+  int threads = 0;
   std::string configFile, bind, directory, publicAddress;
   bool havePort = false;
   std::uint16_t port = 0;
@@ -71,6 +75,15 @@ int main(int argc, char** argv) {
         return 2;
       }
       (arg == "--directory" ? directory : publicAddress) = v;
+    } else if (arg == "--threads") {
+      const char* v = value();
+      char* end = nullptr;
+      const long n = v ? std::strtol(v, &end, 10) : 0;
+      if (!v || *end != '\0' || n < 1 || n > 256) {
+        usage();
+        return 2;
+      }
+      threads = static_cast<int>(n);
     } else if (arg == "--config") {
       const char* v = value();
       if (!v) {
@@ -91,6 +104,7 @@ int main(int argc, char** argv) {
   }
   if (!bind.empty()) config.bindAddress = bind;
   if (havePort) config.port = port;
+  if (threads > 0) config.threads = threads;
   if (!directory.empty()) config.directory = directory;
   if (!publicAddress.empty()) config.publicAddress = publicAddress;
   if (!server::validateConfig(config, error)) {
@@ -98,24 +112,14 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  server::EnetServer srv(config);
+  server::ServerGroup srv(config);
   if (!srv.start(error)) {
     spdlog::error("{}", error);
     return 1;
   }
-  std::unique_ptr<server::RedisDirectory> lobby;
-  if (!config.directory.empty()) {
-    lobby = server::startDirectory(config, srv.port(), error);
-    if (!lobby) {
-      spdlog::error("{}", error);
-      return 1;
-    }
-    srv.core().setDirectory(lobby.get());
-  }
   std::signal(SIGINT, onSignal);
   std::signal(SIGTERM, onSignal);
   srv.run(g_stop);
-  srv.core().setDirectory(nullptr);
   spdlog::info("eleven-server stopped");
   return 0;
 }

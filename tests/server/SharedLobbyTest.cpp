@@ -20,6 +20,7 @@
 
 #include "platform/net/NetTestUtil.h"
 #include "server/RedisDirectory.h"
+#include "server/ServerGroup.h"
 
 extern char** environ;
 
@@ -96,7 +97,7 @@ class SharedLobby : public ::testing::Test {
 
     const auto config = folder_ / "server.json";
     std::ofstream(config) << R"({"statsInterval": 0, "lobbyUpdateInterval": 0.05,
-                               "directoryInterval": 0.1, "directoryExpiry": 0.6})";
+                               "directoryInterval": 0.1, "directoryExpiry": 0.6, "threads": 1})";
     for (int i = 0; i < kServers; ++i) {
       ports_[i] = freePort(SOCK_DGRAM);
       servers_[i].start({ELEVEN_SERVER_BIN, "--port", std::to_string(ports_[i]), "--config", config.string(),
@@ -234,6 +235,58 @@ TEST_F(SharedLobby, WithoutTheDirectoryRunningRoomsPlayOnAndOnlyWhatNeedsItIsRef
   ASSERT_TRUE(c->createRoom("", 2));
   ASSERT_TRUE(pumpUntil({&c}, [&] { return c->inRoom(); }));
   EXPECT_TRUE(a->inRoom() && b->inRoom());
+}
+
+// One process on several cores: the loops share one lobby without any directory server.
+TEST(ServerLoops, NewcomersSpreadOverTheLoopsAndStillMeetInOneRoom) {
+  server::ServerConfig config = testConfig();
+  config.threads = 3;
+  server::ServerGroup group(config);
+  std::string error;
+  ASSERT_TRUE(group.start(error)) << error;
+  std::atomic<bool> stop{false};
+  std::thread loops([&] { group.run(stop); });
+
+  std::vector<Peer> peers;
+  for (int i = 0; i < 6; ++i) peers.push_back(makePeer(group.port(), "user" + std::to_string(i)));
+  for (auto& p : peers) ASSERT_TRUE(connectPeer(p));
+  for (std::size_t i = 0; i < group.loopCount(); ++i) {
+    const auto& loop = group.loop(i);
+    ASSERT_TRUE(pumpUntil({&peers[0]}, [&] { return loop.snapshot().users.load() == 2; })) << "loop " << i;
+  }
+
+  // Named and random rooms are found from every loop; both users end on the room's loop.
+  ASSERT_TRUE(peers[0]->createRoom("cup", 2));
+  ASSERT_TRUE(pumpUntil({&peers[0]}, [&] { return peers[0]->inRoom(); }));
+  for (std::size_t j = 1; j < peers.size(); ++j) {
+    if (peers[j]->serverAddress() == peers[0]->serverAddress()) continue;
+    ASSERT_TRUE(peers[j]->joinRoom("cup"));
+    ASSERT_TRUE(pumpUntil({&peers[0], &peers[j]}, [&] { return peers[j]->inRoom(); }));
+    EXPECT_EQ(peers[j]->serverAddress(), peers[0]->serverAddress());
+    EXPECT_EQ(peers[0]->playerCount(), 2);
+    break;
+  }
+  Peer& waiting = peers[2];
+  Peer& late = peers[5];
+  ASSERT_TRUE(waiting->createRoom("", 2));
+  ASSERT_TRUE(pumpUntil({&waiting}, [&] { return waiting->inRoom(); }));
+  // Random join waits for the loop's next lobby update to see the other loops' rooms.
+  bool joined = false;
+  for (int attempt = 0; attempt < 50 && !joined; ++attempt) {
+    late.events.clear();
+    if (!late->inRoom()) {
+      ASSERT_TRUE(late->joinRandomRoom());
+    }
+    ASSERT_TRUE(pumpUntil({&waiting, &late}, [&] { return late->inRoom() || late.has(EventType::JoinRandomFailed); }));
+    joined = late->inRoom();
+    if (!joined) pumpFor({&waiting, &late}, 0.02);
+  }
+  ASSERT_TRUE(joined);
+  EXPECT_EQ(late->roomName(), waiting->roomName());
+  EXPECT_EQ(late->serverAddress(), waiting->serverAddress());
+
+  stop = true;
+  loops.join();
 }
 
 TEST(RedisUrl, OnlyHostAndPortAreAccepted) {

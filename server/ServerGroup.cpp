@@ -1,0 +1,69 @@
+#include "server/ServerGroup.h"
+
+#include <pthread.h>
+
+#include <thread>
+
+#include <fmt/format.h>
+#include <spdlog/spdlog.h>
+
+#include "server/RedisDirectory.h"
+
+namespace server {
+
+ServerGroup::ServerGroup(ServerConfig config) : config_(std::move(config)) {}
+
+ServerGroup::~ServerGroup() {
+  for (auto& loop : loops_) loop->core().setDirectory(nullptr);
+}
+
+bool ServerGroup::start(std::string& error) {
+  if (!validateConfig(config_, error)) return false;
+  for (int i = 0; i < config_.threads; ++i) {
+    ServerConfig c = config_;
+    if (config_.port != 0) c.port = static_cast<std::uint16_t>(config_.port + i * config_.hostCount);
+    auto loop = std::make_unique<EnetServer>(c);
+    if (!loop->start(error)) {
+      error = fmt::format("loop {}: {}", i, error);
+      return false;
+    }
+    loops_.push_back(std::move(loop));
+  }
+  const std::string host = config_.publicAddress.empty() ? config_.bindAddress : config_.publicAddress;
+  if (!config_.directory.empty()) {
+    // Each loop is a server of the shared lobby in its own right.
+    for (auto& loop : loops_) {
+      auto directory = startDirectory(config_, loop->port(), error);
+      if (!directory) return false;
+      directories_.push_back(std::move(directory));
+    }
+  } else if (loops_.size() > 1) {
+    lobby_ = std::make_unique<LocalLobby>();
+    for (auto& loop : loops_) directories_.push_back(lobby_->join(RoomLocation{host, loop->port()}));
+  }
+  std::vector<std::uint16_t> firstPorts;
+  for (std::size_t i = 0; i < loops_.size(); ++i) {
+    if (i < directories_.size()) loops_[i]->core().setDirectory(directories_[i].get());
+    firstPorts.push_back(loops_[i]->port());
+  }
+  if (loops_.size() > 1) {
+    loops_.front()->core().setSpread(std::move(firstPorts));
+    spdlog::info("eleven-server: {} loops, clients greet on port {}", loops_.size(), loops_.front()->port());
+  }
+  return true;
+}
+
+void ServerGroup::run(const std::atomic<bool>& stop) {
+  std::vector<std::thread> threads;
+  for (std::size_t i = 1; i < loops_.size(); ++i) {
+    threads.emplace_back([this, i, &stop] {
+      pthread_setname_np(pthread_self(), fmt::format("eleven-loop{}", i).c_str());
+      loops_[i]->run(stop);
+    });
+  }
+  if (!loops_.empty()) loops_.front()->run(stop);
+  for (auto& t : threads) t.join();
+  for (auto& loop : loops_) loop->core().setDirectory(nullptr);
+}
+
+}  // namespace server
