@@ -428,10 +428,18 @@ std::optional<RoomLocation> RedisDirectory::findRoom(const std::string& realm, s
   if (!owner || owner->type != REDIS_REPLY_STRING) return std::nullopt;
   const std::string id(owner->str, owner->len);
   if (id == id_) return std::nullopt;
-  std::lock_guard lock(mutex_);
-  const auto it = servers_.find(id);
-  if (it == servers_.end()) return std::nullopt;
-  return it->second;
+  {
+    std::lock_guard lock(mutex_);
+    const auto it = servers_.find(id);
+    if (it != servers_.end()) return it->second;
+  }
+  // A server that joined since the last exchange: read its entry now.
+  Reply entry = direct_->command({"GET", key("server:" + id)});
+  if (!entry || entry->type != REDIS_REPLY_STRING) return std::nullopt;
+  RoomLocation at;
+  std::map<std::string, std::vector<ListedRoom>> realms;
+  if (!readEntry(std::string_view(entry->str, entry->len), at, realms)) return std::nullopt;
+  return at;
 }
 
 NameClaim RedisDirectory::claimName(const std::string& realm, std::string_view name) {
