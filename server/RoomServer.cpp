@@ -187,16 +187,20 @@ void RoomServer::handleHello(ConnId id, Connection& c, const Hello& m, double no
     kick(id, c, DisconnectReason::ServerFull);
     return;
   }
-  if (spreadPorts_.size() > 1) {
-    const std::size_t loop = spreadNext_++ % spreadPorts_.size();
-    if (loop != 0) {
-      out_.clear();
-      Writer w(out_);
-      encode(w, Redirect{spreadPorts_[loop]});
-      sendTo(id);
-      kick(id, c, DisconnectReason::Redirect);
-      return;
-    }
+  if (!spreadPorts_.empty() && c.host == 0) {
+    // The greeting host holds nobody: it sends each newcomer to the loops in turn.
+    out_.clear();
+    Writer w(out_);
+    // In an order that follows no pattern of arrivals (users who arrive in pairs would
+    // otherwise all create their rooms on the same loops).
+    std::uint64_t z = ++spreadNext_ * 0x9E3779B97F4A7C15ull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    encode(w, Redirect{spreadPorts_[(z >> 32) % spreadPorts_.size()]});
+    sendTo(id);
+    kick(id, c, DisconnectReason::Redirect);
+    return;
   }
   realmKey_.assign(m.appId);
   realmKey_.push_back('\n');

@@ -52,8 +52,9 @@ class RoomServer {
   // The lobby shared with other servers; null (the default) when this server works alone.
   // Set before the loop runs; it must outlive this object.
   void setDirectory(RoomDirectory* directory) { directory_ = directory; }
-  // The first ports of every loop of this process (this one first): newcomers greeting here
-  // are spread over them in turn.
+  // The ports of every loop of this process: newcomers greeting on this loop's first host
+  // (which then holds nobody) are sent to them in turn. A client that comes to join a room
+  // on another loop connects to that loop's port and is never sent on.
   void setSpread(std::vector<std::uint16_t> loopPorts) { spreadPorts_ = std::move(loopPorts); }
 
   void onConnect(ConnId id, std::uint32_t addressKey, int host, double now);
@@ -160,7 +161,7 @@ class RoomServer {
   std::vector<std::uint16_t> hostPorts_;
   RoomDirectory* directory_ = nullptr;
   std::vector<std::uint16_t> spreadPorts_;
-  std::size_t spreadNext_ = 0;
+  std::uint64_t spreadNext_ = 0;
   double lastDirectoryPublish_ = -1e9;
   std::size_t remotePick_ = 0;
   std::vector<std::uint8_t> out_;   // the message being encoded, reused

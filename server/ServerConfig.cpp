@@ -82,7 +82,7 @@ bool validateConfig(const ServerConfig& c, std::string& error) {
     error = "usersPerHost must be 1..peersPerHost";
   else if (c.threads < 1 || c.threads > 256)
     error = "threads must be 1..256";
-  else if (c.port != 0 && static_cast<int>(c.port) + c.threads * c.hostCount - 1 > 65535)
+  else if (c.port != 0 && static_cast<int>(c.port) + c.threads * c.hostCount + (c.threads > 1) - 1 > 65535)
     error = "port range exceeds 65535";
   else if (c.maxConnectionsPerAddress < 1)
     error = "maxConnectionsPerAddress must be at least 1";

@@ -19,9 +19,13 @@ ServerGroup::~ServerGroup() {
 
 bool ServerGroup::start(std::string& error) {
   if (!validateConfig(config_, error)) return false;
+  const bool spread = config_.threads > 1;
   for (int i = 0; i < config_.threads; ++i) {
     ServerConfig c = config_;
-    if (config_.port != 0) c.port = static_cast<std::uint16_t>(config_.port + i * config_.hostCount);
+    // With several loops the first loop has one host more, the greeting host on the public
+    // port, ahead of its own.
+    if (spread && i == 0) c.hostCount += 1;
+    if (config_.port != 0) c.port = static_cast<std::uint16_t>(config_.port + (i == 0 ? 0 : 1 + i * config_.hostCount));
     auto loop = std::make_unique<EnetServer>(c);
     if (!loop->start(error)) {
       error = fmt::format("loop {}: {}", i, error);
@@ -30,24 +34,26 @@ bool ServerGroup::start(std::string& error) {
     loops_.push_back(std::move(loop));
   }
   const std::string host = config_.publicAddress.empty() ? config_.bindAddress : config_.publicAddress;
+  // Where each loop's clients connect (the first loop's own hosts come after the greeting one).
+  auto workPort = [&](std::size_t i) { return loops_[i]->ports()[spread && i == 0 ? 1 : 0]; };
   if (!config_.directory.empty()) {
     // Each loop is a server of the shared lobby in its own right.
-    for (auto& loop : loops_) {
-      auto directory = startDirectory(config_, loop->port(), error);
+    for (std::size_t i = 0; i < loops_.size(); ++i) {
+      auto directory = startDirectory(config_, workPort(i), error);
       if (!directory) return false;
       directories_.push_back(std::move(directory));
     }
   } else if (loops_.size() > 1) {
     lobby_ = std::make_unique<LocalLobby>();
-    for (auto& loop : loops_) directories_.push_back(lobby_->join(RoomLocation{host, loop->port()}));
+    for (std::size_t i = 0; i < loops_.size(); ++i) directories_.push_back(lobby_->join(RoomLocation{host, workPort(i)}));
   }
-  std::vector<std::uint16_t> firstPorts;
+  std::vector<std::uint16_t> loopPorts;
   for (std::size_t i = 0; i < loops_.size(); ++i) {
     if (i < directories_.size()) loops_[i]->core().setDirectory(directories_[i].get());
-    firstPorts.push_back(loops_[i]->port());
+    loopPorts.push_back(workPort(i));
   }
-  if (loops_.size() > 1) {
-    loops_.front()->core().setSpread(std::move(firstPorts));
+  if (spread) {
+    loops_.front()->core().setSpread(std::move(loopPorts));
     spdlog::info("eleven-server: {} loops, clients greet on port {}", loops_.size(), loops_.front()->port());
   }
   return true;

@@ -23,7 +23,8 @@ class ServerGroup {
   ServerGroup(const ServerGroup&) = delete;
   ServerGroup& operator=(const ServerGroup&) = delete;
 
-  // Binds every loop and joins the directory. Loop i listens from port + i * hosts.
+  // Binds every loop and joins the directory. With one loop it listens as a lone EnetServer
+  // does; with more, `port` is the greeting host and loop i listens from port + 1 + i * hosts.
   bool start(std::string& error);
   // Runs every loop until `stop`, the first on the calling thread; then says goodbye.
   void run(const std::atomic<bool>& stop);

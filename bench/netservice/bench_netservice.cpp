@@ -1,6 +1,6 @@
 // Load benchmark of the room service: N rooms of two clients on loopback, each room streaming
 // 22 objects at 10 records a second and exchanging remote calls, against an in-process server.
-//   bench-netservice [--rooms N] [--seconds S] [--threads T] [--calls C] [--records R]
+//   bench-netservice [--rooms N] [--seconds S] [--threads T] [--loops L] [--calls C] [--records R]
 // (C remote calls per client per second, R records per object per second; 0 for none)
 #include <sys/resource.h>
 
@@ -20,6 +20,7 @@
 #include "platform/net/RoomClient.h"
 #include "server/EmbeddedServer.h"
 #include "server/EnetServer.h"
+#include "server/ServerGroup.h"
 
 using platform::net::ClientSettings;
 using platform::net::Event;
@@ -40,6 +41,7 @@ struct Options {
   int rooms = 25;
   double seconds = 3.0;
   int threads = 2;
+  int loops = 1;  // server loops (eleven-server --threads)
   double callsPerSecond = 4.0;     // per client
   double recordsPerSecond = 10.0;  // per object
 };
@@ -182,6 +184,8 @@ bool parse(int argc, char** argv, Options& o) {
       o.seconds = std::atof(v);
     else if (a == "--threads")
       o.threads = std::atoi(v);
+    else if (a == "--loops")
+      o.loops = std::atoi(v);
     else if (a == "--calls")
       o.callsPerSecond = std::atof(v);
     else if (a == "--records")
@@ -190,7 +194,7 @@ bool parse(int argc, char** argv, Options& o) {
       return false;
   }
   return o.rooms >= 1 && o.rooms <= 20'000 && o.seconds > 0 && o.seconds <= 600 && o.threads >= 1 &&
-         o.threads <= 64 && o.callsPerSecond >= 0 && o.recordsPerSecond >= 0;
+         o.threads <= 64 && o.loops >= 1 && o.loops <= 64 && o.callsPerSecond >= 0 && o.recordsPerSecond >= 0;
 }
 
 }  // namespace
@@ -200,7 +204,7 @@ int main(int argc, char** argv) {
   if (!parse(argc, argv, o)) {
     std::fprintf(
         stderr,
-        "usage: bench-netservice [--rooms N] [--seconds S] [--threads T] [--calls C] [--records R]\n");
+        "usage: bench-netservice [--rooms N] [--seconds S] [--threads T] [--loops L] [--calls C] [--records R]\n");
     return 2;
   }
   spdlog::set_level(spdlog::level::warn);
@@ -221,14 +225,29 @@ int main(int argc, char** argv) {
   config.port = 0;
   config.usersPerHost = 1000;
   config.peersPerHost = 1100;
-  config.hostCount = (users + config.usersPerHost - 1) / config.usersPerHost;
+  const int usersPerLoop = (users + o.loops - 1) / o.loops;
+  config.hostCount = (usersPerLoop + config.usersPerHost - 1) / config.usersPerHost;
+  // Newcomers greet on the first loop before they are spread: its first host sees them all.
+  config.peersPerHost = std::min(4095, std::max(config.peersPerHost, users / 4 + 200));
   config.maxConnectionsPerAddress = users + 16;
   config.statsInterval = 0;
-  auto srv = server::startEmbeddedServer(config);
-  if (!srv) {
-    std::fprintf(stderr, "cannot start the server\n");
+  config.threads = o.loops;
+  server::ServerGroup group(config);
+  std::string error;
+  if (!group.start(error)) {
+    std::fprintf(stderr, "cannot start the server: %s\n", error.c_str());
     return 1;
   }
+  std::atomic<bool> stopServer{false};
+  std::thread serverThread([&] { group.run(stopServer); });
+  struct Stop {
+    std::atomic<bool>& flag;
+    std::thread& thread;
+    ~Stop() {
+      flag = true;
+      thread.join();
+    }
+  } stopAtEnd{stopServer, serverThread};
 
   const int threads = std::min(o.threads, o.rooms);
   std::vector<Worker> workers(static_cast<std::size_t>(threads));
@@ -236,7 +255,7 @@ int main(int argc, char** argv) {
   for (int r = 0, t = 0; r < o.rooms; ++r, t = (t + 1) % threads) {
     for (int k = 0; k < 2; ++k) {
       ClientSettings s;
-      s.serverPort = srv->port();
+      s.serverPort = group.port();
       s.userName = "bench";
       s.connectTimeout = 20;
       auto client = std::make_unique<RoomClient>(s);
@@ -265,9 +284,10 @@ int main(int argc, char** argv) {
   const double warmUp = std::min(1.0, o.seconds / 3);
   const double measureFrom = start + warmUp;
   const double end = start + warmUp + o.seconds;
-  const auto& snap = srv->snapshot();
+  const std::size_t loopCount = group.loopCount();
   std::this_thread::sleep_for(std::chrono::milliseconds(60));
-  double cpu0 = 0, cpu1 = 0;
+  std::vector<double> cpu0(loopCount), cpu1(loopCount);
+  std::vector<std::uint64_t> heldBy(loopCount);
   std::uint64_t held = 0;
   {
     std::vector<std::thread> pool;
@@ -275,12 +295,15 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_until(std::chrono::steady_clock::now() +
                                   std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                       std::chrono::duration<double>(measureFrom - steady())));
-    cpu0 = snap.cpuSeconds.load();
+    for (std::size_t l = 0; l < loopCount; ++l) cpu0[l] = group.loop(l).snapshot().cpuSeconds.load();
     std::this_thread::sleep_until(std::chrono::steady_clock::now() +
                                   std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                       std::chrono::duration<double>(end - steady() - 0.06)));
-    cpu1 = snap.cpuSeconds.load();
-    held = snap.users.load();
+    for (std::size_t l = 0; l < loopCount; ++l) {
+      cpu1[l] = group.loop(l).snapshot().cpuSeconds.load();
+      heldBy[l] = group.loop(l).snapshot().users.load();
+      held += heldBy[l];
+    }
     for (auto& th : pool) th.join();
   }
 
@@ -294,13 +317,21 @@ int main(int argc, char** argv) {
     failures += w.failures;
   }
   const double measured = end - measureFrom;
-  const double cpuShare = (cpu1 - cpu0) / std::max(1e-9, measured - 0.06);
+  double cpuShare = 0;
+  for (std::size_t l = 0; l < loopCount; ++l) cpuShare += (cpu1[l] - cpu0[l]) / std::max(1e-9, measured - 0.06);
   std::printf("bench-netservice: %d rooms, %d clients, %.1f s measured, %d client threads\n", o.rooms, users,
               measured, threads);
   std::printf("  users held by the server     %llu (rooms ready %d of %d)\n",
               static_cast<unsigned long long>(held), ready / 2, o.rooms);
   std::printf("  server CPU                   %.1f %% of one core, %.1f us per room per second\n",
               cpuShare * 100, cpuShare * 1e6 / o.rooms);
+  if (loopCount > 1) {
+    for (std::size_t l = 0; l < loopCount; ++l) {
+      std::printf("    loop %zu                     %llu users, %.1f %% of one core\n", l,
+                  static_cast<unsigned long long>(heldBy[l]),
+                  (cpu1[l] - cpu0[l]) / std::max(1e-9, measured - 0.06) * 100);
+    }
+  }
   std::printf("  bytes per client per second  %.0f (UDP, sent + received)\n",
               static_cast<double>(bytes) / users / measured);
   std::printf("  records relayed              %zu, latency median %.3f ms, p99 %.3f ms\n", records.size(),

@@ -246,14 +246,21 @@ TEST(ServerLoops, NewcomersSpreadOverTheLoopsAndStillMeetInOneRoom) {
   ASSERT_TRUE(group.start(error)) << error;
   std::atomic<bool> stop{false};
   std::thread loops([&] { group.run(stop); });
+  struct Join {
+    std::atomic<bool>& stop;
+    std::thread& thread;
+    ~Join() {
+      stop = true;
+      thread.join();
+    }
+  } joinAtEnd{stop, loops};
 
   std::vector<Peer> peers;
   for (int i = 0; i < 6; ++i) peers.push_back(makePeer(group.port(), "user" + std::to_string(i)));
   for (auto& p : peers) ASSERT_TRUE(connectPeer(p));
-  for (std::size_t i = 0; i < group.loopCount(); ++i) {
-    const auto& loop = group.loop(i);
-    ASSERT_TRUE(pumpUntil({&peers[0]}, [&] { return loop.snapshot().users.load() == 2; })) << "loop " << i;
-  }
+  auto held = [&](std::size_t i) { return group.loop(i).snapshot().users.load(); };
+  ASSERT_TRUE(pumpUntil({&peers[0]}, [&] { return held(0) + held(1) + held(2) == peers.size(); }));
+  for (std::size_t i = 0; i < group.loopCount(); ++i) EXPECT_GE(held(i), 1u) << "loop " << i;
 
   // Named and random rooms are found from every loop; both users end on the room's loop.
   ASSERT_TRUE(peers[0]->createRoom("cup", 2));
@@ -285,8 +292,6 @@ TEST(ServerLoops, NewcomersSpreadOverTheLoopsAndStillMeetInOneRoom) {
   EXPECT_EQ(late->roomName(), waiting->roomName());
   EXPECT_EQ(late->serverAddress(), waiting->serverAddress());
 
-  stop = true;
-  loops.join();
 }
 
 TEST(RedisUrl, OnlyHostAndPortAreAccepted) {
