@@ -1,6 +1,8 @@
 #include "server/EnetServer.h"
 
+#include <sys/socket.h>
 #include <time.h>
+#include <cerrno>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -36,6 +38,45 @@ constexpr double kMinStepSeconds = 0.0005;
 constexpr double kTimerServiceSeconds = 0.005;
 constexpr double kHandshakeSeconds = 0.5;
 constexpr enet_uint32 kPingIntervalMs = 2000;
+
+// Datagrams the socket may hand over per host and step, bad ones included: a flood costs
+// the step a bounded time and the other hosts still get their turn.
+constexpr int kReadBudget = 4096;
+
+// What waits at the head of a host's socket queue.
+enum class Head { Empty, Readable, Unreadable };
+
+// Looks at the next datagram without taking it. ENet stops reading at an empty datagram
+// (it cannot tell it from an empty queue) and at one larger than its buffer (an error), so
+// these must never be left at the head.
+Head peekHead(ENetSocket socket) {
+  std::uint8_t byte = 0;
+  const ssize_t n = ::recv(socket, &byte, 1, MSG_PEEK | MSG_TRUNC | MSG_DONTWAIT);
+  if (n < 0) return errno == EINTR ? Head::Readable : Head::Empty;
+  if (n == 0 || n > static_cast<ssize_t>(ENET_PROTOCOL_MAXIMUM_MTU)) return Head::Unreadable;
+  return Head::Readable;
+}
+
+// Drops the unreadable datagrams at the head of the queue, one read each; returns whether a
+// readable datagram waits behind them.
+bool skipUnreadable(ENetSocket socket, int& budget, std::uint64_t& dropped) {
+  while (budget > 0) {
+    switch (peekHead(socket)) {
+      case Head::Empty:
+        return false;
+      case Head::Readable:
+        return true;
+      case Head::Unreadable: {
+        std::uint8_t byte = 0;
+        ::recv(socket, &byte, 1, MSG_DONTWAIT);
+        --budget;
+        ++dropped;
+        break;
+      }
+    }
+  }
+  return false;
+}
 
 bool isGraceful(DisconnectReason reason) {
   return reason != DisconnectReason::ProtocolError && reason != DisconnectReason::RateLimited &&
@@ -135,24 +176,35 @@ void EnetServer::step(int maxWaitMs) {
   for (std::size_t hi = 0; hi < hosts_.size(); ++hi) {
     ENetHost* host = hosts_[hi];
     if (!timersDue && !ENET_SOCKETSET_CHECK(readable, host->socket)) continue;
+    int budget = kReadBudget;
     if (t < handshakeUntil_[hi]) {
       // While connections are being set up, service with an event: ENet then marks a peer
       // connected at once, and data arriving right behind its handshake is not refused.
+      // A call that brings no event may have ended at an unreadable datagram: drop those and
+      // go on while anything readable waits.
       ENetEvent event;
-      for (int n = 0; n < 8192 && enet_host_service(host, &event, 0) > 0; ++n) handleEvent(hi, event, t);
+      for (int n = 0; n < 8192 && budget > 0; ++n) {
+        if (enet_host_service(host, &event, 0) > 0) {
+          handleEvent(hi, event, t);
+          continue;
+        }
+        --budget;
+        if (!skipUnreadable(host->socket, budget, dropped_)) break;
+      }
       continue;
     }
     // Servicing without an event lets ENet take in up to 256 datagrams per pass and queue
     // their events, instead of one datagram (and a walk over every peer slot) per event.
-    for (int pass = 0; pass < 16; ++pass) {
-      if (enet_host_service(host, nullptr, 0) < 0) break;
-      int handled = 0;
+    // A pass also ends at an unreadable datagram, so the loop drops those and goes on until
+    // the socket is drained or the budget spent.
+    for (int pass = 0; pass < 64; ++pass) {
+      const bool readable = skipUnreadable(host->socket, budget, dropped_);
+      if (!readable && pass > 0) break;
+      enet_host_service(host, nullptr, 0);
+      budget -= 256;
       ENetEvent event;
-      while (enet_host_check_events(host, &event) > 0) {
-        ++handled;
-        handleEvent(hi, event, t);
-      }
-      if (handled < 64) break;  // the socket is likely drained
+      while (enet_host_check_events(host, &event) > 0) handleEvent(hi, event, t);
+      if (!readable || budget <= 0) break;
     }
   }
   core_->tick(t);
@@ -222,6 +274,7 @@ void EnetServer::publish() {
   snapshot_.bytesIn = c.bytesIn;
   snapshot_.bytesOut = c.bytesOut;
   snapshot_.kicked = c.kicked;
+  snapshot_.droppedDatagrams = dropped_;
   snapshot_.cpuSeconds = threadCpuSeconds();
 }
 

@@ -24,7 +24,8 @@ struct ServerSnapshot {
   std::atomic<std::uint64_t> bytesIn{0};
   std::atomic<std::uint64_t> bytesOut{0};
   std::atomic<std::uint64_t> kicked{0};
-  std::atomic<double> cpuSeconds{0};  // CPU time of the thread running the loop
+  std::atomic<std::uint64_t> droppedDatagrams{0};  // empty or oversized, dropped unread
+  std::atomic<double> cpuSeconds{0};               // CPU time of the thread running the loop
 };
 
 // The service over ENet: one or more hosts on consecutive ports, all serviced by one loop on
@@ -75,6 +76,7 @@ class EnetServer final : public Transport {
   std::vector<std::uint8_t> dirty_;  // hosts with queued sends, by host index
   std::vector<double> handshakeUntil_;
   double stepTime_ = 0;
+  std::uint64_t dropped_ = 0;
   bool shutDown_ = false;
 };
 
