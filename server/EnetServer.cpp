@@ -38,6 +38,7 @@ constexpr double kMinStepSeconds = 0.0005;
 constexpr double kTimerServiceSeconds = 0.005;
 constexpr double kHandshakeSeconds = 0.5;
 constexpr enet_uint32 kPingIntervalMs = 2000;
+constexpr double kHandshakeScanSeconds = 0.05;
 
 // Datagrams the socket may hand over per host and step, bad ones included: a flood costs
 // the step a bounded time and the other hosts still get their turn.
@@ -113,6 +114,10 @@ bool EnetServer::start(std::string& error) {
       // ENet would otherwise reassemble packets of up to 32 MB per peer before we see them.
       host->maximumPacketSize = 2 * kMaxClientMessageSize;
       host->maximumWaitingData = 64 * 1024;
+      // ENet refuses a connect from an address that already holds this many slots (handshakes
+      // under way count) before it gives one. One above our own limit, so that the first
+      // connection too many is told why (TooManyConnections) instead of timing out.
+      host->duplicatePeers = static_cast<std::size_t>(config_.maxConnectionsPerAddress) + 1;
       host->intercept = &EnetServer::interceptDatagram;
       // Thousands of clients can burst at once; the kernel clamps these to its maximum.
       enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, 8 * 1024 * 1024);
@@ -140,6 +145,7 @@ bool EnetServer::start(std::string& error) {
   peers_.assign(hosts_.size() * peers, nullptr);
   dirty_.assign(hosts_.size(), 0);
   handshakeUntil_.assign(hosts_.size(), 0.0);
+  pendingSince_.assign(peers_.size(), 0.0);
   core_ = std::make_unique<RoomServer>(config_, *this, peers_.size());
   core_->setHostPorts(ports_);
   startTime_ = steadySeconds();
@@ -207,6 +213,7 @@ void EnetServer::step(int maxWaitMs) {
       if (!readable || budget <= 0) break;
     }
   }
+  if (t - lastHandshakeScan_ >= kHandshakeScanSeconds) expireHandshakes(t);
   core_->tick(t);
   current_ = nullptr;
   for (std::size_t hi = 0; hi < hosts_.size(); ++hi) {
@@ -246,19 +253,65 @@ void EnetServer::handleEvent(std::size_t hi, ENetEvent& event, double t) {
   }
 }
 
-// Sees every datagram before ENet does; notes connection requests (sent before the server
-// has assigned the peer an id) so that the host is serviced in handshake mode for a while.
+// Sees every datagram before ENet does. A connect request (sent before the server has given
+// the peer an id) is refused while its address has too many handshakes under way; one let
+// through puts the host in handshake mode for a while.
 int EnetServer::interceptDatagram(ENetHost* host, ENetEvent*) {
   if (!current_ || host->receivedDataLength < 2) return 0;
+  const enet_uint16 header = static_cast<enet_uint16>((host->receivedData[0] << 8) | host->receivedData[1]);
   const enet_uint16 peerId =
-      static_cast<enet_uint16>((host->receivedData[0] << 8) | host->receivedData[1]) &
+      header &
       static_cast<enet_uint16>(~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK));
-  if (peerId == ENET_PROTOCOL_MAXIMUM_PEER_ID) {
-    for (std::size_t i = 0; i < current_->hosts_.size(); ++i) {
-      if (current_->hosts_[i] == host) current_->handshakeUntil_[i] = current_->stepTime_ + kHandshakeSeconds;
+  if (peerId != ENET_PROTOCOL_MAXIMUM_PEER_ID) return 0;
+  const std::size_t commandAt = (header & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) ? 4 : 2;
+  if (host->receivedDataLength <= commandAt ||
+      (host->receivedData[commandAt] & ENET_PROTOCOL_COMMAND_MASK) != ENET_PROTOCOL_COMMAND_CONNECT) {
+    return 0;
+  }
+  for (std::size_t i = 0; i < current_->hosts_.size(); ++i) {
+    if (current_->hosts_[i] != host) continue;
+    if (!current_->admitConnect(i)) {
+      ++current_->dropped_;
+      return 1;  // dropped unseen by ENet
     }
+    current_->handshakeUntil_[i] = current_->stepTime_ + kHandshakeSeconds;
   }
   return 0;
+}
+
+// Counts the connect request of the datagram being read against its address. The count is
+// an upper bound between scans (a repeated request counts again) and exact after each.
+bool EnetServer::admitConnect(std::size_t hi) {
+  int& pending = pendingByAddress_[hosts_[hi]->receivedAddress.host];
+  if (pending >= config_.maxPendingPerAddress) return false;
+  ++pending;
+  return true;
+}
+
+// Frees the slots of handshakes left unacknowledged for too long and recounts the ones under
+// way per address. ENet itself would keep resending its answer for up to half a minute.
+void EnetServer::expireHandshakes(double t) {
+  lastHandshakeScan_ = t;
+  pendingByAddress_.clear();
+  const std::size_t perHost = static_cast<std::size_t>(config_.peersPerHost);
+  for (std::size_t hi = 0; hi < hosts_.size(); ++hi) {
+    ENetHost* host = hosts_[hi];
+    for (std::size_t i = 0; i < host->peerCount; ++i) {
+      ENetPeer& peer = host->peers[i];
+      double& since = pendingSince_[hi * perHost + i];
+      if (peer.state != ENET_PEER_STATE_ACKNOWLEDGING_CONNECT) {
+        since = 0;
+        continue;
+      }
+      if (since == 0) since = t;
+      if (t - since > config_.pendingConnectTimeout) {
+        enet_peer_reset(&peer);  // never connected: no event, the slot is free again
+        since = 0;
+        continue;
+      }
+      ++pendingByAddress_[peer.address.host];
+    }
+  }
 }
 
 void EnetServer::publish() {

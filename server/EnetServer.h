@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "server/RoomServer.h"
@@ -60,6 +61,8 @@ class EnetServer final : public Transport {
   void publish();
   void handleEvent(std::size_t host, ENetEvent& event, double t);
   static int interceptDatagram(ENetHost* host, ENetEvent* event);
+  bool admitConnect(std::size_t host);
+  void expireHandshakes(double t);
 
   static thread_local EnetServer* current_;  // the server whose step runs on this thread
 
@@ -77,6 +80,9 @@ class EnetServer final : public Transport {
   std::vector<double> handshakeUntil_;
   double stepTime_ = 0;
   std::uint64_t dropped_ = 0;
+  std::vector<double> pendingSince_;                         // by ConnId: when its handshake was seen, or 0
+  std::unordered_map<std::uint32_t, int> pendingByAddress_;  // handshakes under way, per IP
+  double lastHandshakeScan_ = 0;
   bool shutDown_ = false;
 };
 

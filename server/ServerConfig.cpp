@@ -35,6 +35,10 @@ bool loadConfigFile(const std::string& path, ServerConfig& config, std::string& 
         config.usersPerHost = v.get<int>();
       else if (key == "maxConnectionsPerAddress")
         config.maxConnectionsPerAddress = v.get<int>();
+      else if (key == "maxPendingPerAddress")
+        config.maxPendingPerAddress = v.get<int>();
+      else if (key == "pendingConnectTimeout")
+        config.pendingConnectTimeout = v.get<double>();
       else if (key == "messageRate")
         config.messageRate = v.get<double>();
       else if (key == "messageBurst")
@@ -74,6 +78,10 @@ bool validateConfig(const ServerConfig& c, std::string& error) {
     error = "port range exceeds 65535";
   else if (c.maxConnectionsPerAddress < 1)
     error = "maxConnectionsPerAddress must be at least 1";
+  else if (c.maxPendingPerAddress < 1)
+    error = "maxPendingPerAddress must be at least 1";
+  else if (!(c.pendingConnectTimeout > 0))
+    error = "pendingConnectTimeout must be positive";
   else if (!(c.messageRate > 0) || !(c.messageBurst >= 1))
     error = "message rate and burst must be positive";
   else if (!(c.helloTimeout > 0))

@@ -11,12 +11,14 @@ struct ServerConfig {
   int hostCount = 1;           // ENet hosts (each up to 4,095 peers) sharing one lobby
   // ENet walks every peer slot of a host on each pass, so hosts are kept smaller than ENet's
   // limit and a large deployment uses more of them (10 hosts hold 10,000 users).
-  int peersPerHost = 1100;  // ENet peer slots per host
-  int usersPerHost = 1000;  // users held by a host before newcomers are redirected
-  int maxConnectionsPerAddress = 64;
-  double messageRate = 300.0;   // sustained messages per second per client
-  double messageBurst = 600.0;  // messages a client may send at once
-  double helloTimeout = 5.0;    // seconds a new connection has to greet
+  int peersPerHost = 1100;             // ENet peer slots per host
+  int usersPerHost = 1000;             // users held by a host before newcomers are redirected
+  int maxConnectionsPerAddress = 64;   // connected or connecting, per IP address
+  int maxPendingPerAddress = 16;       // handshakes under way per IP address
+  double pendingConnectTimeout = 3.0;  // seconds a handshake may stay unacknowledged
+  double messageRate = 300.0;          // sustained messages per second per client
+  double messageBurst = 600.0;         // messages a client may send at once
+  double helloTimeout = 5.0;           // seconds a new connection has to greet
   int maxRooms = 50'000;
   int maxObjectsPerRoom = 512;
   double lobbyUpdateInterval = 0.5;  // seconds between room-list updates to the lobby

@@ -136,3 +136,51 @@ TEST(Flood, EmptyAndOversizedDatagramsCostOneReadEach) {
   EXPECT_TRUE(h.allArrived()) << h.b.count(EventType::RpcReceived) << " of " << h.sent;
   EXPECT_TRUE(h.stillConnected());
 }
+TEST(Flood, HalfOpenConnectsNeitherTakeEverySlotNorHoldOneLong) {
+  struct Case {
+    const char* what;
+    std::function<void(server::ServerConfig&)> tune;
+  };
+  const std::vector<Case> cases = {
+      {"the per-address limit applies before a slot is given",
+       [](server::ServerConfig& c) {
+         c.peersPerHost = 200;
+         c.usersPerHost = 200;
+       }},
+      {"a handshake left unacknowledged frees its slot fast",
+       [](server::ServerConfig& c) {
+         c.peersPerHost = 64;
+         c.usersPerHost = 64;
+         c.maxPendingPerAddress = 4000;
+         c.maxConnectionsPerAddress = 4000;
+         c.pendingConnectTimeout = 0.5;
+       }},
+  };
+  for (const auto& k : cases) {
+    auto config = testConfig();
+    k.tune(config);
+    Honest h(config);
+    ASSERT_TRUE(h.ready()) << k.what;
+    RawUdp raw(h.server->port());
+    if (raw.fd < 0) GTEST_SKIP() << "cannot bind 127.0.0.2";
+    // 1,100 connect commands from one socket, paced so that the kernel keeps them all.
+    for (std::uint32_t i = 0; i < 1100; ++i) {
+      raw.connectCommand(0x10000 + i);
+      if (i % 50 == 49) {
+        h.a.pump();
+        h.b.pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+    }
+    pumpFor({&h.a, &h.b}, 0.1);
+    Peer late = makePeer(h.server->port(), "late");
+    EXPECT_TRUE(connectPeer(late)) << k.what;
+    runFor(0.2, [&] {
+      h.call();
+      h.a.pump();
+      h.b.pump();
+    });
+    EXPECT_TRUE(h.allArrived()) << k.what;
+    EXPECT_TRUE(h.stillConnected()) << k.what;
+  }
+}
