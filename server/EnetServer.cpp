@@ -81,7 +81,7 @@ bool skipUnreadable(ENetSocket socket, int& budget, std::uint64_t& dropped) {
 
 bool isGraceful(DisconnectReason reason) {
   return reason != DisconnectReason::ProtocolError && reason != DisconnectReason::RateLimited &&
-         reason != DisconnectReason::TooManyConnections;
+         reason != DisconnectReason::TooManyConnections && reason != DisconnectReason::QueueOverflow;
 }
 
 }  // namespace
@@ -146,6 +146,8 @@ bool EnetServer::start(std::string& error) {
   dirty_.assign(hosts_.size(), 0);
   handshakeUntil_.assign(hosts_.size(), 0.0);
   pendingSince_.assign(peers_.size(), 0.0);
+  overQueue_.assign(peers_.size(), 0);
+  overSince_.assign(peers_.size(), 0.0);
   core_ = std::make_unique<RoomServer>(config_, *this, peers_.size());
   core_->setHostPorts(ports_);
   startTime_ = steadySeconds();
@@ -213,7 +215,10 @@ void EnetServer::step(int maxWaitMs) {
       if (!readable || budget <= 0) break;
     }
   }
-  if (t - lastHandshakeScan_ >= kHandshakeScanSeconds) expireHandshakes(t);
+  if (t - lastHandshakeScan_ >= kHandshakeScanSeconds) {
+    expireHandshakes(t);
+    checkQueues(t);
+  }
   core_->tick(t);
   current_ = nullptr;
   for (std::size_t hi = 0; hi < hosts_.size(); ++hi) {
@@ -247,6 +252,8 @@ void EnetServer::handleEvent(std::size_t hi, ENetEvent& event, double t) {
     case ENET_EVENT_TYPE_DISCONNECT:
       core_->onDisconnect(id);
       peers_[id] = nullptr;
+      overQueue_[id] = 0;
+      overSince_[id] = 0;
       break;
     case ENET_EVENT_TYPE_NONE:
       break;
@@ -314,6 +321,48 @@ void EnetServer::expireHandshakes(double t) {
   }
 }
 
+namespace {
+
+// What waits in one ENet command list, counted up to the given bounds.
+void addQueued(ENetList& list, std::size_t& packets, std::size_t& bytes, std::size_t maxPackets,
+               std::size_t maxBytes) {
+  for (ENetListIterator it = enet_list_begin(&list); it != enet_list_end(&list); it = enet_list_next(it)) {
+    if (packets > maxPackets || bytes > maxBytes) return;
+    const auto* command = reinterpret_cast<const ENetOutgoingCommand*>(it);
+    ++packets;
+    bytes += command->fragmentLength + sizeof(ENetProtocol);
+  }
+}
+
+}  // namespace
+
+// Caps what waits for each client. A client that acknowledges slowly otherwise makes the
+// server hold everything its room sends it, without bound.
+void EnetServer::checkQueues(double t) {
+  const auto maxPackets = static_cast<std::size_t>(config_.peerQueuePackets);
+  const auto maxBytes = static_cast<std::size_t>(config_.peerQueueBytes);
+  for (ConnId id = 0; id < peers_.size(); ++id) {
+    ENetPeer* peer = peers_[id];
+    if (!peer || peer->state != ENET_PEER_STATE_CONNECTED) continue;
+    std::size_t packets = 0, bytes = 0;
+    addQueued(peer->outgoingCommands, packets, bytes, 4 * maxPackets, 4 * maxBytes);
+    addQueued(peer->sentReliableCommands, packets, bytes, 4 * maxPackets, 4 * maxBytes);
+    if (packets <= maxPackets && bytes <= maxBytes) {
+      overQueue_[id] = 0;
+      overSince_[id] = 0;
+      continue;
+    }
+    overQueue_[id] = 1;
+    if (overSince_[id] == 0) overSince_[id] = t;
+    if (packets > 4 * maxPackets || bytes > 4 * maxBytes || t - overSince_[id] > config_.peerQueueGrace) {
+      spdlog::warn("client {}: {} packets, {} bytes waiting; disconnecting", id, packets, bytes);
+      core_->drop(id, DisconnectReason::QueueOverflow);
+      overQueue_[id] = 0;
+      overSince_[id] = 0;
+    }
+  }
+}
+
 void EnetServer::publish() {
   const double t = now();
   if (t - lastPublish_ < 0.05) return;
@@ -328,6 +377,7 @@ void EnetServer::publish() {
   snapshot_.bytesOut = c.bytesOut;
   snapshot_.kicked = c.kicked;
   snapshot_.droppedDatagrams = dropped_;
+  snapshot_.droppedUnreliable = droppedUnreliable_;
   snapshot_.cpuSeconds = threadCpuSeconds();
 }
 
@@ -366,6 +416,10 @@ void EnetServer::shutdown() {
 
 void EnetServer::send(ConnId to, Channel channel, std::span<const std::uint8_t> bytes) {
   if (to >= peers_.size() || !peers_[to]) return;
+  if (channel == Channel::Unreliable && overQueue_[to]) {
+    ++droppedUnreliable_;
+    return;
+  }
   const enet_uint32 flags = channel == Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0;
   ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), flags);
   if (packet && enet_peer_send(peers_[to], static_cast<enet_uint8>(channel), packet) < 0) {
@@ -384,6 +438,10 @@ void EnetServer::broadcast(std::span<const ConnId> to, Channel channel, std::spa
   if (!packet) return;
   for (ConnId c : to) {
     if (c < peers_.size() && peers_[c]) {
+      if (channel == Channel::Unreliable && overQueue_[c]) {
+        ++droppedUnreliable_;
+        continue;
+      }
       enet_peer_send(peers_[c], static_cast<enet_uint8>(channel), packet);
       dirty_[c / static_cast<std::size_t>(config_.peersPerHost)] = 1;
     }

@@ -25,8 +25,9 @@ struct ServerSnapshot {
   std::atomic<std::uint64_t> bytesIn{0};
   std::atomic<std::uint64_t> bytesOut{0};
   std::atomic<std::uint64_t> kicked{0};
-  std::atomic<std::uint64_t> droppedDatagrams{0};  // empty or oversized, dropped unread
-  std::atomic<double> cpuSeconds{0};               // CPU time of the thread running the loop
+  std::atomic<std::uint64_t> droppedDatagrams{0};   // empty or oversized, dropped unread
+  std::atomic<std::uint64_t> droppedUnreliable{0};  // not queued for a client past its cap
+  std::atomic<double> cpuSeconds{0};                // CPU time of the thread running the loop
 };
 
 // The service over ENet: one or more hosts on consecutive ports, all serviced by one loop on
@@ -63,6 +64,7 @@ class EnetServer final : public Transport {
   static int interceptDatagram(ENetHost* host, ENetEvent* event);
   bool admitConnect(std::size_t host);
   void expireHandshakes(double t);
+  void checkQueues(double t);
 
   static thread_local EnetServer* current_;  // the server whose step runs on this thread
 
@@ -80,9 +82,12 @@ class EnetServer final : public Transport {
   std::vector<double> handshakeUntil_;
   double stepTime_ = 0;
   std::uint64_t dropped_ = 0;
+  std::uint64_t droppedUnreliable_ = 0;
   std::vector<double> pendingSince_;                         // by ConnId: when its handshake was seen, or 0
   std::unordered_map<std::uint32_t, int> pendingByAddress_;  // handshakes under way, per IP
   double lastHandshakeScan_ = 0;
+  std::vector<std::uint8_t> overQueue_;  // by ConnId: past a queue cap, unreliable data is dropped
+  std::vector<double> overSince_;        // by ConnId: when it went past, or 0
   bool shutDown_ = false;
 };
 

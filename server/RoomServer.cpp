@@ -58,6 +58,11 @@ void RoomServer::onDisconnect(ConnId id) {
   c = Connection{};
 }
 
+void RoomServer::drop(ConnId id, DisconnectReason reason) {
+  if (id >= connections_.size() || !connections_[id].active) return;
+  kick(id, connections_[id], reason);
+}
+
 void RoomServer::kick(ConnId id, Connection& c, DisconnectReason reason) {
   if (c.closing) return;
   leaveRoom(id, c, false);

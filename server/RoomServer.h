@@ -52,6 +52,8 @@ class RoomServer {
   void onConnect(ConnId id, std::uint32_t addressKey, int host, double now);
   void onReceive(ConnId id, std::span<const std::uint8_t> bytes, double now);
   void onDisconnect(ConnId id);
+  // Ends a connection for a reason the transport found (it leaves its room at once).
+  void drop(ConnId id, protocol::DisconnectReason reason);
   // Periodic work: greeting timeouts, room-list updates, the stats line.
   void tick(double now);
 

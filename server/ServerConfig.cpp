@@ -55,6 +55,12 @@ bool loadConfigFile(const std::string& path, ServerConfig& config, std::string& 
         config.statsInterval = v.get<double>();
       else if (key == "peerTimeoutMs")
         config.peerTimeoutMs = v.get<int>();
+      else if (key == "peerQueueBytes")
+        config.peerQueueBytes = v.get<int>();
+      else if (key == "peerQueuePackets")
+        config.peerQueuePackets = v.get<int>();
+      else if (key == "peerQueueGrace")
+        config.peerQueueGrace = v.get<double>();
       else {
         error = fmt::format("config file '{}': unknown key '{}'", path, key);
         return false;
@@ -92,6 +98,10 @@ bool validateConfig(const ServerConfig& c, std::string& error) {
     error = "intervals must not be negative";
   else if (c.peerTimeoutMs < 500)
     error = "peerTimeoutMs must be at least 500";
+  else if (c.peerQueueBytes < 16 * 1024 || c.peerQueuePackets < 16)
+    error = "peerQueueBytes must be at least 16384 and peerQueuePackets at least 16";
+  else if (!(c.peerQueueGrace >= 0))
+    error = "peerQueueGrace must not be negative";
   else
     return true;
   return false;

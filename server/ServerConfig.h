@@ -24,6 +24,12 @@ struct ServerConfig {
   double lobbyUpdateInterval = 0.5;  // seconds between room-list updates to the lobby
   double statsInterval = 5.0;        // seconds between stats lines in the log; 0 = none
   int peerTimeoutMs = 10'000;        // an unresponsive client is dropped after this
+  // What may wait for one client (queued or unacknowledged). Past either cap its unreliable
+  // data is dropped; a client still past one after peerQueueGrace seconds, or past four
+  // times one at any moment, is disconnected (QueueOverflow).
+  int peerQueueBytes = 256 * 1024;
+  int peerQueuePackets = 1024;
+  double peerQueueGrace = 2.0;
 };
 
 // Reads a JSON config file over `config`. Unknown keys and wrong types are errors.

@@ -184,3 +184,47 @@ TEST(Flood, HalfOpenConnectsNeitherTakeEverySlotNorHoldOneLong) {
     EXPECT_TRUE(h.stillConnected()) << k.what;
   }
 }
+TEST(Flood, ASlowAcknowledgersQueueIsCappedAndItIsDisconnected) {
+  auto config = testConfig();
+  config.peerQueueBytes = 64 * 1024;
+  config.peerQueuePackets = 256;
+  config.peerQueueGrace = 0.5;
+  Honest h(config);
+  ASSERT_TRUE(h.ready());
+  // A pair of its own: `fast` sends all it may, `slow` services its connection (and so
+  // acknowledges) once a second.
+  Peer fast = makePeer(h.server->port(), "fast"), slow = makePeer(h.server->port(), "slow");
+  ASSERT_TRUE(connectPeer(fast));
+  ASSERT_TRUE(connectPeer(slow));
+  ASSERT_TRUE(fast->createRoom("other", 2));
+  ASSERT_TRUE(pumpUntil({&fast}, [&] { return fast->inRoom(); }));
+  ASSERT_TRUE(slow->joinRoom("other"));
+  ASSERT_TRUE(pumpUntil({&fast, &slow}, [&] { return slow->inRoom() && fast->playerCount() == 2; }));
+  const std::int32_t object = fast->instantiate("Ball_Net", {0, 0, 0}, {1, 0, 0, 0});
+  const Value text(std::string(250, 'x'));
+  auto lastSlowPump = std::chrono::steady_clock::now();
+  const auto until = lastSlowPump + std::chrono::seconds(6);
+  while (!slow.has(EventType::Disconnected) && std::chrono::steady_clock::now() < until) {
+    for (int i = 0; i < 2; ++i)
+      fast->rpc(object, platform::net::RpcTarget::Others, "transSpam", {text, text, text, text});
+    fast->writeRecord(object, {Value(glm::vec3(1, 2, 3))});
+    fast->flushRecords();
+    fast.pump();
+    h.call();
+    h.a.pump();
+    h.b.pump();
+    if (std::chrono::steady_clock::now() - lastSlowPump > std::chrono::seconds(1)) {
+      slow.pump();
+      lastSlowPump = std::chrono::steady_clock::now();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(8));
+  }
+  Event e;
+  ASSERT_TRUE(slow.take(EventType::Disconnected, &e)) << "the slow acknowledger is still connected";
+  EXPECT_EQ(e.reason, DisconnectReason::QueueOverflow);
+
+  EXPECT_TRUE(pumpUntil({&fast}, [&] { return fast.has(EventType::UserLeft); }));
+  EXPECT_FALSE(fast.has(EventType::Disconnected));
+  EXPECT_TRUE(h.allArrived());
+  EXPECT_TRUE(h.stillConnected());
+}

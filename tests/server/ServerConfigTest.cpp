@@ -38,7 +38,8 @@ TEST(ServerConfig, FileSettingsApplyAndBadFilesAreRefusedClearly) {
                         Case{R"({"hosts":0})", "hosts"}, Case{R"({"peersPerHost":5000})", "peersPerHost"},
                         Case{R"({"port":65535,"hosts":2})", "65535"},
                         Case{R"({"pendingConnectTimeout":0})", "pendingConnectTimeout"},
-                        Case{R"({"maxPendingPerAddress":0})", "maxPendingPerAddress"}}) {
+                        Case{R"({"maxPendingPerAddress":0})", "maxPendingPerAddress"},
+                        Case{R"({"peerQueueBytes":100})", "peerQueueBytes"}}) {
     server::ServerConfig d;
     error.clear();
     EXPECT_FALSE(server::loadConfigFile(writeTemp("bad.json", k.text), d, error)) << k.text;

@@ -71,6 +71,8 @@ const char* toString(DisconnectReason reason) {
       return "client disconnected";
     case DisconnectReason::Timeout:
       return "timed out";
+    case DisconnectReason::QueueOverflow:
+      return "too much data waiting for this client";
   }
   return "unknown";
 }
