@@ -52,6 +52,7 @@ void RoomServer::onDisconnect(ConnId id) {
   } else if (!c.closing) {
     --pendingCount_;
   }
+  releaseRealm(c);
   auto it = perAddress_.find(c.address);
   if (it != perAddress_.end() && --it->second <= 0) perAddress_.erase(it);
   --connectionCount_;
@@ -61,6 +62,19 @@ void RoomServer::onDisconnect(ConnId id) {
 void RoomServer::drop(ConnId id, DisconnectReason reason) {
   if (id >= connections_.size() || !connections_[id].active) return;
   kick(id, connections_[id], reason);
+}
+
+// A realm goes away with its last user (its rooms went with their last members).
+void RoomServer::releaseRealm(Connection& c) {
+  if (c.realm < 0) return;
+  const int index = c.realm;
+  c.realm = -1;
+  Realm& realm = realms_[index];
+  if (--realm.users > 0) return;
+  realmIndex_.erase(realm.key);
+  realm = Realm{};
+  liveRealms_.erase(std::find(liveRealms_.begin(), liveRealms_.end(), index));
+  freeRealms_.push_back(index);
 }
 
 void RoomServer::kick(ConnId id, Connection& c, DisconnectReason reason) {
@@ -197,10 +211,26 @@ void RoomServer::handleHello(ConnId id, Connection& c, const Hello& m, double no
   realmKey_.append(m.gameVersion);
   auto it = realmIndex_.find(std::string_view(realmKey_));
   if (it == realmIndex_.end()) {
-    it = realmIndex_.emplace(realmKey_, static_cast<int>(realms_.size())).first;
-    realms_.emplace_back();
+    if (static_cast<int>(realmIndex_.size()) >= config_.maxRealms) {
+      spdlog::warn("client {}: {} realms in use, refusing a new one", id, realmIndex_.size());
+      kick(id, c, DisconnectReason::ServerFull);
+      return;
+    }
+    int index;
+    if (!freeRealms_.empty()) {
+      index = freeRealms_.back();
+      freeRealms_.pop_back();
+    } else {
+      index = static_cast<int>(realms_.size());
+      realms_.emplace_back();
+    }
+    realms_[index] = Realm{};
+    realms_[index].key = realmKey_;
+    liveRealms_.push_back(index);
+    it = realmIndex_.emplace(realmKey_, index).first;
   }
   c.realm = it->second;
+  ++realms_[c.realm].users;
   c.name.assign(m.userName);
   c.ready = true;
   --pendingCount_;
@@ -635,12 +665,12 @@ void RoomServer::sendRoomList(int realmIndex, std::span<const ConnId> to) {
 }
 
 void RoomServer::tick(double now) {
-  for (std::size_t i = 0; i < realms_.size(); ++i) {
+  for (const int i : liveRealms_) {
     Realm& realm = realms_[i];
     if (realm.listDirty && now - realm.lastListSent >= config_.lobbyUpdateInterval) {
       realm.listDirty = false;
       realm.lastListSent = now;
-      if (!realm.lobby.empty()) sendRoomList(static_cast<int>(i), realm.lobby);
+      if (!realm.lobby.empty()) sendRoomList(i, realm.lobby);
     }
   }
   if (pendingCount_ > 0 && now - lastPendingCheck_ >= 0.25) {

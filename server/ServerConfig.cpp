@@ -47,6 +47,8 @@ bool loadConfigFile(const std::string& path, ServerConfig& config, std::string& 
         config.helloTimeout = v.get<double>();
       else if (key == "maxRooms")
         config.maxRooms = v.get<int>();
+      else if (key == "maxRealms")
+        config.maxRealms = v.get<int>();
       else if (key == "maxObjectsPerRoom")
         config.maxObjectsPerRoom = v.get<int>();
       else if (key == "lobbyUpdateInterval")
@@ -92,8 +94,8 @@ bool validateConfig(const ServerConfig& c, std::string& error) {
     error = "message rate and burst must be positive";
   else if (!(c.helloTimeout > 0))
     error = "helloTimeout must be positive";
-  else if (c.maxRooms < 1 || c.maxObjectsPerRoom < 1)
-    error = "room and object limits must be positive";
+  else if (c.maxRooms < 1 || c.maxObjectsPerRoom < 1 || c.maxRealms < 1)
+    error = "room, realm and object limits must be positive";
   else if (c.lobbyUpdateInterval < 0 || c.statsInterval < 0)
     error = "intervals must not be negative";
   else if (c.peerTimeoutMs < 500)

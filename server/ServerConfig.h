@@ -20,6 +20,7 @@ struct ServerConfig {
   double messageBurst = 600.0;         // messages a client may send at once
   double helloTimeout = 5.0;           // seconds a new connection has to greet
   int maxRooms = 50'000;
+  int maxRealms = 1'000;  // application id and game version pairs with users at once
   int maxObjectsPerRoom = 512;
   double lobbyUpdateInterval = 0.5;  // seconds between room-list updates to the lobby
   double statsInterval = 5.0;        // seconds between stats lines in the log; 0 = none

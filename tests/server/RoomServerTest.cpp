@@ -288,6 +288,47 @@ TEST_F(Rooms, RoomObjectAndConnectionLimitsHold) {
   EXPECT_EQ(net.dropped[13], DisconnectReason::TooManyConnections);
 }
 
+TEST_F(Rooms, RealmsGoWithTheirLastUserAndTheirNumberIsBounded) {
+  config.maxRealms = 2;
+  srv = std::make_unique<server::RoomServer>(config, net, 16);
+  greet(0, "1.0");
+  greet(1, "1.1");
+  greet(2, "1.0");
+  EXPECT_EQ(srv->realmCount(), 2u);
+  auto hello = [&](ConnId c, std::string version) {
+    srv->onConnect(c, 100 + c, 0, now);
+    Hello h;
+    h.appId = "eleven";
+    h.gameVersion = version;
+    h.userName = "u";
+    recv(c, msg([&](Writer& w) { encode(w, h); }));
+  };
+  hello(3, "1.2");
+  EXPECT_EQ(net.dropped[3], DisconnectReason::ServerFull) << "a third realm is over the limit";
+  srv->onDisconnect(3);
+
+  // A realm lives while any user has it, rooms included.
+  create(0, "r");
+  join(2, "r");
+  srv->onDisconnect(0);
+  EXPECT_EQ(srv->realmCount(), 2u);
+  srv->onDisconnect(2);
+  EXPECT_EQ(srv->realmCount(), 1u);
+
+  // A stream of greetings with new versions never adds up.
+  for (int i = 0; i < 2000; ++i) {
+    hello(5, "v" + std::to_string(i));
+    ASSERT_TRUE(net.got(5, MsgType::Welcome)) << i;
+    net.sent[5].clear();
+    srv->onDisconnect(5);
+    ASSERT_LE(srv->realmCount(), 2u);
+  }
+  EXPECT_EQ(srv->realmCount(), 1u);
+  greet(6, "1.0");
+  create(6, "r");
+  EXPECT_EQ(net.lastFailure(6), ErrorCode::None) << "the old realm's room name is free again";
+}
+
 TEST_F(Rooms, AFloodingClientIsDisconnectedAndItsRoomMateToldItLeft) {
   pairUp();
   int sentCount = 0;
