@@ -576,6 +576,12 @@ void RoomServer::transfer(ConnId id, Connection& c, const TransferObject& m,
     return;
   }
   Room& r = rooms_[c.room];
+  // Only an object that was created moves: a room id never instantiated is no object, and
+  // moving one would add an object past the room's limit inside another member's range.
+  if (!r.objects.contains(m.id)) {
+    fail(id, MsgType::TransferObject, ErrorCode::InvalidId);
+    return;
+  }
   if (!mayUseObject(r, c, m.id)) {
     fail(id, MsgType::TransferObject, ErrorCode::NotOwner);
     return;

@@ -243,6 +243,25 @@ TEST_F(Rooms, IdsAndStreamsAreCheckedAgainstTheSendersRange) {
   EXPECT_EQ(net.lastFailure(0), ErrorCode::IdInUse);
   net.types(0);
   net.types(1);
+  // Only objects that exist move: the master cannot turn room ids it never created into
+  // objects in another member's range (nor past the room's object limit).
+  for (std::int32_t roomId = 1; roomId <= 6; ++roomId) {
+    net.types(0);
+    recv(0, msg([&](Writer& w) { encode(w, TransferObject{roomId, 2002 + roomId}); }));
+    EXPECT_EQ(net.lastFailure(0), ErrorCode::InvalidId) << roomId;
+    EXPECT_FALSE(net.got(1, MsgType::ObjectIdChanged));
+  }
+  net.types(0);
+  recv(0, msg([](Writer& w) { encode(w, TransferObject{1999, 2002}); }));
+  EXPECT_EQ(net.lastFailure(0), ErrorCode::InvalidId) << "an id of its own never created";
+  net.types(0);
+  net.types(1);
+  recv(1, instantiate(2003));  // b's range is still its own, and the room has room
+  EXPECT_EQ(net.lastFailure(1), ErrorCode::None);
+  recv(0, msg([](Writer& w) { encode(w, TransferObject{1001, 2003}); }));
+  EXPECT_EQ(net.lastFailure(0), ErrorCode::IdInUse);
+  net.types(0);
+  net.types(1);
   recv(0, msg([](Writer& w) { encode(w, TransferObject{1001, 2002}); }));
   EXPECT_TRUE(net.got(0, MsgType::ObjectIdChanged));
   EXPECT_TRUE(net.got(1, MsgType::ObjectIdChanged));
