@@ -192,6 +192,10 @@ void RoomServer::handleHello(ConnId id, Connection& c, const Hello& m, double no
     kick(id, c, DisconnectReason::VersionMismatch);
     return;
   }
+  if (!isValidName(m.userName, kMaxNameLength, true)) {
+    kick(id, c, DisconnectReason::InvalidUserName);
+    return;
+  }
   if (hostUsers_[c.host] >= config_.usersPerHost) {
     for (std::size_t h = 0; h < hostUsers_.size() && h < hostPorts_.size(); ++h) {
       if (hostUsers_[h] < config_.usersPerHost) {
@@ -308,6 +312,10 @@ void RoomServer::createRoom(ConnId id, Connection& c, const CreateRoom& m) {
     fail(id, MsgType::CreateRoom, ErrorCode::TooManyRooms);
     return;
   }
+  if (!isValidName(m.name, kMaxNameLength, true)) {
+    fail(id, MsgType::CreateRoom, ErrorCode::InvalidName);
+    return;
+  }
   Realm& realm = realms_[c.realm];
   std::string name;
   if (m.name.empty()) {
@@ -378,6 +386,10 @@ void RoomServer::joinRoom(ConnId id, Connection& c, int roomIndex, bool created)
 void RoomServer::joinByName(ConnId id, Connection& c, std::string_view name) {
   if (c.room >= 0) {
     fail(id, MsgType::JoinRoom, ErrorCode::AlreadyInRoom);
+    return;
+  }
+  if (!isValidName(name, kMaxNameLength)) {
+    fail(id, MsgType::JoinRoom, ErrorCode::InvalidName);
     return;
   }
   Realm& realm = realms_[c.realm];

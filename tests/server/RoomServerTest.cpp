@@ -205,6 +205,41 @@ TEST_F(Rooms, OperationsInTheWrongStateAreRefusedWithoutDisconnecting) {
   EXPECT_TRUE(net.dropped.empty());
 }
 
+TEST_F(Rooms, BadTextInNamesIsRefusedWithAReason) {
+  const std::vector<std::string> bad = {
+      "r\xE2\x80\xAE"
+      "cod.exe",
+      "\xC3", "a\x1B[2J",
+      "\xC2\x9B"
+      "x",
+      "\xED\xA0\x80"};
+  greet(0);
+  for (const auto& name : bad) {
+    create(0, name);
+    EXPECT_EQ(net.lastFailure(0), ErrorCode::InvalidName) << "create";
+    net.sent[0].clear();
+    join(0, name);
+    EXPECT_EQ(net.lastFailure(0), ErrorCode::InvalidName) << "join";
+    net.sent[0].clear();
+  }
+  EXPECT_TRUE(net.dropped.empty()) << "a refused name leaves the connection open";
+  create(0, "\xC4\x90\xE1\xBB\x99i 1");
+  EXPECT_TRUE(net.got(0, MsgType::JoinedRoom)) << "non-ASCII text is fine";
+
+  ConnId c = 1;
+  for (const auto& name : bad) {
+    srv->onConnect(c, 200 + c, 0, now);
+    Hello h;
+    h.appId = "eleven";
+    h.gameVersion = "2.3";
+    h.userName = name;
+    recv(c, msg([&](Writer& w) { encode(w, h); }));
+    EXPECT_FALSE(net.got(c, MsgType::Welcome));
+    EXPECT_EQ(net.dropped[c], DisconnectReason::InvalidUserName);
+    ++c;
+  }
+}
+
 TEST_F(Rooms, IdsAndStreamsAreCheckedAgainstTheSendersRange) {
   pairUp();
   recv(0, instantiate(2001));  // b's range
