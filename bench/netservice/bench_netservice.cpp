@@ -2,9 +2,15 @@
 // at 10 records a second and exchanging remote calls, against an in-process server on
 // loopback or, with --server, a running one on any machine.
 //   bench-netservice [--rooms N] [--seconds S] [--threads T] [--calls C] [--records R]
-//                    [--server HOST:PORT]
-// (C remote calls per client per second, R records per object per second; 0 for none)
+//                    [--server HOST:PORT] [--flood F]
+// (C remote calls per client per second, R records per object per second; 0 for none;
+// F datagrams per second from 127.0.0.2 during the run: empty, oversized and connect
+// requests never acknowledged, in turn)
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -17,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include <enet/enet.h>
 #include <spdlog/spdlog.h>
 
 #include "platform/net/RoomClient.h"
@@ -46,6 +53,71 @@ struct Options {
   double recordsPerSecond = 10.0;  // per object
   std::string serverHost;          // empty: an in-process server
   std::uint16_t serverPort = 0;
+  double floodPerSecond = 0;  // hostile datagrams from another address
+};
+
+// Cheap hostile traffic from 127.0.0.2 against the in-process server: empty datagrams,
+// 5,000-byte ones and ENet connect requests that are never acknowledged, in turn.
+struct Flooder {
+  std::atomic<bool> stop{false};
+  std::atomic<std::uint64_t> sent{0};
+  std::thread thread;
+  bool start(std::uint16_t port, double perSecond) {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    from.sin_addr.s_addr = inet_addr("127.0.0.2");
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0) {
+      if (fd >= 0) ::close(fd);
+      return false;
+    }
+    thread = std::thread([this, fd, port, perSecond] {
+      sockaddr_in to{};
+      to.sin_family = AF_INET;
+      to.sin_port = htons(port);
+      to.sin_addr.s_addr = inet_addr("127.0.0.1");
+      const std::vector<std::uint8_t> big(5000, 0xAB);
+      struct __attribute__((packed)) {
+        ENetProtocolHeader header;
+        ENetProtocolConnect connect;
+      } c{};
+      c.header.peerID = ENET_HOST_TO_NET_16(static_cast<enet_uint16>(ENET_PROTOCOL_MAXIMUM_PEER_ID));
+      c.connect.header.command = static_cast<enet_uint8>(ENET_PROTOCOL_COMMAND_CONNECT) |
+                                 static_cast<enet_uint8>(ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE);
+      c.connect.header.channelID = 0xFF;
+      c.connect.header.reliableSequenceNumber = ENET_HOST_TO_NET_16(1);
+      c.connect.mtu = ENET_HOST_TO_NET_32(1400);
+      c.connect.windowSize = ENET_HOST_TO_NET_32(ENET_PROTOCOL_MAXIMUM_WINDOW_SIZE);
+      c.connect.channelCount = ENET_HOST_TO_NET_32(2);
+      const auto* dest = reinterpret_cast<const sockaddr*>(&to);
+      const double t0 = steady();
+      std::uint64_t n = 0;
+      while (!stop.load(std::memory_order_relaxed)) {
+        const auto due = static_cast<std::uint64_t>((steady() - t0) * perSecond);
+        for (; n < due; ++n) {
+          switch (n % 3) {
+            case 0:
+              ::sendto(fd, nullptr, 0, MSG_DONTWAIT, dest, sizeof to);
+              break;
+            case 1:
+              ::sendto(fd, big.data(), big.size(), MSG_DONTWAIT, dest, sizeof to);
+              break;
+            default:
+              c.connect.connectID = static_cast<enet_uint32>(n);
+              ::sendto(fd, &c, sizeof c, MSG_DONTWAIT, dest, sizeof to);
+          }
+        }
+        sent = n;
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+      }
+      ::close(fd);
+    });
+    return true;
+  }
+  ~Flooder() {
+    stop = true;
+    if (thread.joinable()) thread.join();
+  }
 };
 
 struct Member {
@@ -209,12 +281,15 @@ bool parse(int argc, char** argv, Options& o) {
       o.recordsPerSecond = std::atof(v);
     } else if (a == "--server") {
       if (!parseServer(v, o)) return false;
+    } else if (a == "--flood") {
+      o.floodPerSecond = std::atof(v);
     } else {
       return false;
     }
   }
   return o.rooms >= 1 && o.rooms <= 20'000 && o.seconds > 0 && o.seconds <= 600 && o.threads >= 1 &&
-         o.threads <= 64 && o.callsPerSecond >= 0 && o.recordsPerSecond >= 0;
+         o.threads <= 64 && o.callsPerSecond >= 0 && o.recordsPerSecond >= 0 && o.floodPerSecond >= 0 &&
+         (o.floodPerSecond == 0 || o.serverHost.empty());
 }
 
 }  // namespace
@@ -225,10 +300,12 @@ int main(int argc, char** argv) {
     std::fprintf(
         stderr,
         "usage: bench-netservice [--rooms N] [--seconds S] [--threads T] [--calls C] [--records R]\n"
-        "                        [--server HOST:PORT]\n"
+        "                        [--server HOST:PORT] [--flood F]\n"
         "  --server HOST:PORT  drive a running eleven-server instead of an in-process one (it must\n"
         "                      allow 2N connections and 32 handshakes per client thread at once from\n"
-        "                      this address: maxConnectionsPerAddress, maxPendingPerAddress)\n");
+        "                      this address: maxConnectionsPerAddress, maxPendingPerAddress)\n"
+        "  --flood F           F hostile datagrams a second from 127.0.0.2 (empty, oversized,\n"
+        "                      unacknowledged connects) at the in-process server during the run\n");
     return 2;
   }
   spdlog::set_level(spdlog::level::warn);
@@ -306,6 +383,11 @@ int main(int argc, char** argv) {
   std::this_thread::sleep_for(std::chrono::milliseconds(60));
   double cpu0 = 0, cpu1 = 0;
   std::uint64_t held = 0;
+  Flooder flood;
+  if (o.floodPerSecond > 0 && !flood.start(srv->port(), o.floodPerSecond)) {
+    std::fprintf(stderr, "cannot bind 127.0.0.2 for the flood\n");
+    return 1;
+  }
   {
     std::vector<std::thread> pool;
     for (auto& w : workers) pool.emplace_back([&] { play(w, o, start, measureFrom, end); });
@@ -354,6 +436,11 @@ int main(int argc, char** argv) {
   std::printf("  remote calls relayed         %zu, latency median %.3f ms, p99 %.3f ms\n", calls.size(),
               percentile(calls, 0.5) * 1e3, percentile(calls, 0.99) * 1e3);
   std::printf("  disconnects during the run   %d\n", failures);
+  if (o.floodPerSecond > 0) {
+    flood.stop = true;
+    std::printf("  flood from 127.0.0.2         %.0f datagrams/s (empty, oversized, half-open)\n",
+                static_cast<double>(flood.sent.load()) / (end - start));
+  }
   int lost[16] = {};
   for (auto& w : workers)
     for (int i = 0; i < 16; ++i) lost[i] += w.lost[i];
