@@ -18,8 +18,15 @@ for _ in $(seq 100); do
 done
 [ -n "$port" ] || { echo "the server did not start:"; cat "$log"; exit 1; }
 
-fail() { echo "$1"; echo "--- bench output:"; cat "$work/bench.txt"; exit 1; }
-"$bench" --server "localhost:$port" --rooms 3 --seconds 1 >"$work/bench.txt"
+fail() {
+  echo "$1"
+  echo "--- bench output:"
+  cat "$work/bench.txt"
+  echo "--- server log:"
+  cat "$log"
+  exit 1
+}
+"$bench" --server "localhost:$port" --rooms 3 --seconds 1 >"$work/bench.txt" || fail "the bench failed"
 grep -q "users held by the server     6 (rooms ready 3 of 3)" "$work/bench.txt" || fail "not every room was ready"
 grep -Eq "records relayed +[1-9][0-9]*," "$work/bench.txt" || fail "no records were relayed"
 grep -Eq "remote calls relayed +[1-9][0-9]*," "$work/bench.txt" || fail "no remote calls were relayed"
