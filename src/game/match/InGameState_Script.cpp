@@ -11,6 +11,7 @@
 #include "game/league/SettingsKeys.h"
 #include "game/league/SquadData.h"
 #include "game/league/lineUps.h"
+#include "game/match/MatchEvents.h"
 #include "game/match/ScorerTimeHUD.h"
 #include "game/match/Sphere.h"
 #include "game/menus/AdmobInGame.h"
@@ -48,6 +49,11 @@ InGameState_Script::InGameState_Script() {
 InGameState_Script* InGameState_Script::of(core::Scene& scene) {
   GameObject* cam = scene.findWithTag(tags::MainCamera);
   return cam ? cam->getComponent<InGameState_Script>() : nullptr;
+}
+
+void InGameState_Script::note(std::string_view type, std::string_view what, const GameObject* by,
+                              const Vec3* at) const {
+  if (events) events->event(type, what, by, at);
 }
 
 bool InGameState_Script::isUserSide(const GameObject* o) {
