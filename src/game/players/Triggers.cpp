@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "game/match/NetMesh.h"
+#include "game/menus/UIMsg.h"
 #include "game/players/Area_Script.h"
 #include "game/players/Banda_Script.h"
 #include "game/players/Banner.h"
@@ -16,9 +17,6 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Elements.h"
-#if __has_include("menus/UIMsg.h")
-#include "game/menus/UIMsg.h"
-#endif
 
 namespace players {
 
@@ -26,15 +24,7 @@ using match::InGameState;
 using platform::core::Vec3;
 
 GameObject* showBanner(platform::core::Scene& scene, std::string_view text) {
-#if __has_include("menus/UIMsg.h")
   return menus::UIMsg::show(scene, text);
-#else
-  if (!scene.engine().hasTemplate("UIMsg")) return nullptr;
-  GameObject* b = scene.instantiate("UIMsg");
-  if (!b) return nullptr;
-  if (auto* t = b->getComponentInChildren<platform::ui::Text>(true)) t->text = std::string(text);
-  return b;
-#endif
 }
 
 namespace {
@@ -105,11 +95,6 @@ void Goal_Script::onTriggerEnter(platform::physics::Collider& other) {
     }
     return;
   }
-  if (sphere) access::release(*sphere);
-  if (goalKeeper) {
-    if (!inShootOut(st)) goalKeeper->state = match::GoalKeeper_State::GOAL_KICK;
-    if (auto* a = goalKeeper->animation()) a->queue("rest");
-  }
   // In the shoot-out only the kick being taken can score, and it is judged once; balls
   // that arrive before the kick or after it was judged count for nothing.
   const bool shootOut = inShootOut(st) || st == InGameState::PENALTY_DONE || st == InGameState::PENALTY_END;
@@ -118,6 +103,11 @@ void Goal_Script::onTriggerEnter(platform::physics::Collider& other) {
     if (ingame && st != InGameState::RESTING)
       ingame->note("goal_refused", "shoot_out_dead_ball", nullptr, nullptr);
     return;
+  }
+  if (sphere) access::release(*sphere);
+  if (goalKeeper) {
+    if (!shootOut) goalKeeper->state = match::GoalKeeper_State::GOAL_KICK;
+    if (auto* a = goalKeeper->animation()) a->queue("rest");
   }
   if (st != InGameState::GOAL && !scored && ingame) {
     int r = ingame->penaltyTurns % 10;
