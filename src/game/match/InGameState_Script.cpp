@@ -407,6 +407,7 @@ void InGameState_Script::casePrepareToKickOff() {
     kicker->state = Player_State::KICK_OFFER;
     sphere->owner = &kicker->gameObject();
     sphere->changeBtnUI = true;
+    note("restart", "kick_off", &kicker->gameObject());
   };
   if (scoredbyOponent) kickOff(passer, passed, Vec3(-1.0f, 0.0f, 0.0f));
   if (scoredbyPlayer) kickOff(passer_oponent, passed_oponent, Vec3(1.0f, 0.0f, 0.0f));

@@ -252,6 +252,9 @@ Vec3 Sphere::ballisticVelocity(const Vec3& from, const Vec3& target, float g) {
 }
 
 void Sphere::calcBallisticVelocityVector(const Vec3& target, float force) {
+  // A launched ball has no owner: the carry step would hold it at the feet whatever its speed.
+  owner = nullptr;
+  changeBtnUI = true;
   if (body_) body_->setKinematic(false);
   if (collider_) collider_->setTrigger(false);
   float g = 9.81f;

@@ -658,7 +658,6 @@ void Player_Script::stepPassing(bool longPass) {
   }
   // A pass into space leaves the user in control of the team-mate nearest the ball.
   if (isPlayerTeam_ && sphere && !target) sphere->ActivateNearestPlayer(true);
-  if (inGame) inGame->note("kick", kickOff ? "kick_off" : longPass ? "long_pass" : "pass", &gameObject());
   if (!ballBody_ || !sphere) return;
   if (!longPass) {
     if (target) {
@@ -679,6 +678,7 @@ void Player_Script::stepPassing(bool longPass) {
       sphere->calcBallisticVelocityVector(Vec3(0.0f, bp.y, bp.z + 1.0f), 1.55f);
     }
   }
+  if (inGame) inGame->note("kick", kickOff ? "kick_off" : longPass ? "long_pass" : "pass", &gameObject());
   notePass();
 }
 
