@@ -85,9 +85,21 @@ void InGameState_Script::applyFormation() {
   for (std::size_t i = 0; i < players.size() && i < table->size(); ++i) {
     if (!players[i]) continue;
     auto& t = players[i]->transform();
-    t.setPosition(Vec3((*table)[i].x, t.position().y, (*table)[i].y));
+    const Vec2 slot = (*table)[i];
+    t.setPosition(Vec3(slot.x, t.position().y, slot.y));
+    // The role is the slot's: who goes into the box at corners and who receives goal kicks
+    // follows where the player stands, not the shape the scene was built with.
+    if (auto* ps = players[i]->getComponent<Player_Script>()) ps->type = roleOfSlot(slot.y);
     if (info == "3-5-2") platform::os::log("3-5-2");
   }
+}
+
+TypePlayer InGameState_Script::roleOfSlot(float z) {
+  // The user's half is z < 0: the back line stands at -40.5, the midfield from -23 to -16,
+  // the forwards at -8.
+  if (z <= -35.0f) return TypePlayer::DEFENDER;
+  if (z >= -12.0f) return TypePlayer::ATTACKER;
+  return TypePlayer::MIDDLER;
 }
 
 void InGameState_Script::start() {

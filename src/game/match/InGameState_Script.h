@@ -151,6 +151,8 @@ class InGameState_Script : public platform::core::Behaviour {
   static bool isUserSide(const GameObject* o);  // "PlayerTeam1" or "GoalKeeper"
   static bool isCpuSide(const GameObject* o);   // "OponentTeam" or "GoalKeeper_Oponent"
   bool resultsRecorded() const { return resultsRecorded_; }
+  // The role of a formation slot by how far up the user's half (z < 0) it stands.
+  static TypePlayer roleOfSlot(float z);
 
  private:
   void applyFormation();

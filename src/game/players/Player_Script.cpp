@@ -718,7 +718,9 @@ void Player_Script::stepGoToAttacking(float dt) {
     } else if (ballObject_ && ballObject_->transform().position().y > 2.0f) {
       timeToBeSelectable = clipLength("heading_fullscale");
       temporallyUnselectable = true;
-      if (goalAtt) steerTowards(goalAtt->position(), 50.0f);
+      // aimed at the goal attacked, as a volley is: a header along the run to the ball would
+      // send a throw-in straight back over the line it came from
+      if (goalAtt) faceFlat(goalAtt->position());
       playClip("heading_fullscale");
       state = Player_State::HEADING;
     } else {
