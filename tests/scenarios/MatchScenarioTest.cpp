@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "MatchScenario.h"
+#include "app/scenes/FixedStepper.h"
 #include "game/match/PitchGeometry.h"
 #include "platform/input/Input.h"
 
@@ -255,5 +256,33 @@ TEST(MatchScenario, TheMarkerPointsAlongTheSteering) {
     f.y = 0.0f;
     EXPECT_GT((f.x * c.along.x + f.z * c.along.z) / (flatLength(f) * flatLength(c.along)), 0.95f)
         << static_cast<int>(c.key);
+  }
+}
+
+TEST(MatchScenario, EveryDisplayRatePlaysTheSameMatch) {
+  // The same seed shown at 60, 120 and a jittery 144 frames a second: after the same number
+  // of fixed steps every player and the ball stand in the same place.
+  auto play = [](double hz, double jitter) {
+    MatchScenario m(/*seed=*/4, /*bot=*/true);
+    app::FixedStepper stepper;
+    auto step = [&](const platform::input::DeviceFrame& d, float dt) { m.boot->frame(d, dt); };
+    for (int f = 0; stepper.steps() < 60 * 30; ++f) {
+      const double interval = (1.0 + (f % 2 ? jitter : -jitter)) / hz;
+      // never past the last step: the comparison is after exactly as many steps
+      if (stepper.steps() + static_cast<std::int64_t>(std::ceil(interval * 60.0)) + 1 > 60 * 30)
+        stepper.singleStep({}, step);
+      else
+        stepper.frame({}, interval, step);
+    }
+    std::vector<Vec3> where{m.ball->transform().position()};
+    for (auto* p : m.scene().findObjectsOfType<players::Player_Script>()) where.push_back(p->transform().position());
+    return where;
+  };
+  const std::vector<Vec3> at60 = play(60.0, 0.0);
+  for (auto [hz, jitter] : {std::pair{120.0, 0.0}, std::pair{144.0, 0.3}}) {
+    SCOPED_TRACE(hz);
+    const std::vector<Vec3> other = play(hz, jitter);
+    ASSERT_EQ(other.size(), at60.size());
+    for (std::size_t i = 0; i < at60.size(); ++i) EXPECT_EQ(other[i], at60[i]) << i;
   }
 }
