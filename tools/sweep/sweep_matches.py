@@ -212,8 +212,6 @@ def main():
               (seed, score, r["ended"], r["shots"]["player"], r["shots"]["visiting"], r["throw_ins"],
                r["corners"], r["goal_kicks"], r["penalty_kicks"], r["longest_still_seconds"],
                r["longest_off_pitch_seconds"], r["speed"]))
-        if r["throw_ins"] == 0:
-            failures.append("seed %d: no throw-in" % seed)
         if r["longest_still_seconds"] > a.still_limit:
             failures.append("seed %d: a player stood still %.0fs" % (seed, r["longest_still_seconds"]))
         # a player just over a line at the final whistle is not lost; a long stint off is
@@ -231,6 +229,10 @@ def main():
         failures.append("average goals %.2f outside 1..8" % avg)
     if goals_p == 0 or goals_v == 0:
         failures.append("one side never scores")
+    # A throw-in no longer comes back out in loops, so a short match can have none; the set
+    # as a whole must have them.
+    if throw_ins == 0:
+        failures.append("no throw-in in the set")
     if corners == 0:
         failures.append("no corner in the set")
     if goal_kicks == 0:
