@@ -34,6 +34,11 @@ TEST(FixedStepper, EveryDisplayRateStepsSixtyTimesASecond) {
     EXPECT_GE(s.alpha(), 0.0);
     EXPECT_LT(s.alpha(), 1.0);
   }
+  // a 60 Hz screen whose frames measure a little long or short still steps once a frame
+  app::FixedStepper vsync;
+  for (int f = 0; f < 600; ++f)
+    EXPECT_EQ(vsync.frame({}, (1.0 + (f % 2 ? 0.05 : -0.05)) / 60.0, [](const DeviceFrame&, float) {}), 1)
+        << "frame " << f;
   // a stall is dropped, not caught up in a burst
   app::FixedStepper s;
   EXPECT_EQ(s.frame({}, 3.0, [](const DeviceFrame&, float) {}), app::FixedStepper::kMaxSteps);

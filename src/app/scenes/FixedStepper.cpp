@@ -1,6 +1,7 @@
 #include "app/scenes/FixedStepper.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace app {
 
@@ -8,7 +9,13 @@ using platform::input::DeviceFrame;
 
 int FixedStepper::frame(const DeviceFrame& device, double seconds, const Step& step) {
   collect(device);
-  pending_ += std::max(seconds, 0.0);
+  // A display synchronised to a multiple of the step measures its frames a little long or
+  // short; counted as they are, a 60 Hz screen would alternate no step and two. Within a
+  // millisecond of whole steps they count as whole steps.
+  seconds = std::max(seconds, 0.0);
+  const double whole = std::round(seconds / kStep);
+  if (whole >= 1.0 && whole <= 4.0 && std::abs(seconds - whole * kStep) < kSnap) seconds = whole * kStep;
+  pending_ += seconds;
   int n = 0;
   // a hair under a whole step counts: display intervals are measured, never exact
   while (pending_ + 1e-7 >= kStep && n < kMaxSteps) {

@@ -21,6 +21,8 @@ class FixedStepper {
   static constexpr double kStep = 1.0 / 60.0;
   // A stall longer than this many steps is dropped rather than caught up.
   static constexpr int kMaxSteps = 8;
+  // A frame this close to a whole number of steps is that many steps.
+  static constexpr double kSnap = 0.001;
 
   using Step = std::function<void(const platform::input::DeviceFrame&, float dt)>;
 
