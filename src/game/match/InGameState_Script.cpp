@@ -11,6 +11,7 @@
 #include "game/league/SettingsKeys.h"
 #include "game/league/SquadData.h"
 #include "game/league/lineUps.h"
+#include "game/match/MatchEvents.h"
 #include "game/match/ScorerTimeHUD.h"
 #include "game/match/Sphere.h"
 #include "game/menus/AdmobInGame.h"
@@ -51,6 +52,11 @@ InGameState_Script* InGameState_Script::of(core::Scene& scene) {
   return cam ? cam->getComponent<InGameState_Script>() : nullptr;
 }
 
+void InGameState_Script::note(std::string_view type, std::string_view what, const GameObject* by,
+                              const Vec3* at) const {
+  if (events) events->event(type, what, by, at);
+}
+
 bool InGameState_Script::isUserSide(const GameObject* o) {
   return o && (o->compareTag(tags::PlayerTeam1) || o->compareTag(tags::GoalKeeper));
 }
@@ -79,9 +85,21 @@ void InGameState_Script::applyFormation() {
   for (std::size_t i = 0; i < players.size() && i < table->size(); ++i) {
     if (!players[i]) continue;
     auto& t = players[i]->transform();
-    t.setPosition(Vec3((*table)[i].x, t.position().y, (*table)[i].y));
+    const Vec2 slot = (*table)[i];
+    t.setPosition(Vec3(slot.x, t.position().y, slot.y));
+    // The role is the slot's: who goes into the box at corners and who receives goal kicks
+    // follows where the player stands, not the shape the scene was built with.
+    if (auto* ps = players[i]->getComponent<Player_Script>()) ps->type = roleOfSlot(slot.y);
     if (info == "3-5-2") platform::os::log("3-5-2");
   }
+}
+
+TypePlayer InGameState_Script::roleOfSlot(float z) {
+  // The user's half is z < 0: the back line stands at -40.5, the midfield from -23 to -16,
+  // the forwards at -8.
+  if (z <= -35.0f) return TypePlayer::DEFENDER;
+  if (z >= -12.0f) return TypePlayer::ATTACKER;
+  return TypePlayer::MIDDLER;
 }
 
 void InGameState_Script::start() {
@@ -401,6 +419,7 @@ void InGameState_Script::casePrepareToKickOff() {
     kicker->state = Player_State::KICK_OFFER;
     sphere->owner = &kicker->gameObject();
     sphere->changeBtnUI = true;
+    note("restart", "kick_off", &kicker->gameObject());
   };
   if (scoredbyOponent) kickOff(passer, passed, Vec3(-1.0f, 0.0f, 0.0f));
   if (scoredbyPlayer) kickOff(passer_oponent, passed_oponent, Vec3(1.0f, 0.0f, 0.0f));
