@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <exception>
+#include <stdexcept>
 
 #include "game/league/Ranking.h"
 #include "game/league/SettingsKeys.h"
@@ -10,6 +11,7 @@
 #include "platform/core/Engine.h"
 #include "platform/os/Log.h"
 #include "platform/os/ShareSheet.h"
+#include "platform/storage/DataFolder.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/ui/Elements.h"
 
@@ -33,6 +35,13 @@ bool isCampaignNation(const std::string& name) {
   for (const team& t : Ranking::initialTable())
     if (t.name == name) return true;
   return false;
+}
+
+// The standings file of the engine's data folder; throws when the engine has none.
+Ranking rankingOf(platform::core::Scene& scene) {
+  auto* folder = scene.engine().service<platform::storage::DataFolder>();
+  if (!folder) throw std::runtime_error("no data folder");
+  return Ranking(*folder);
 }
 
 }  // namespace
@@ -88,7 +97,7 @@ void Example::start() {
   m_datas.clear();
   try {
     std::vector<team> stored;
-    if (round != 0) stored = Ranking().Read();
+    if (round != 0) stored = rankingOf(scene()).Read();
     if (!stored.empty()) {
       m_datas = rowsOf(stored);
     } else {
@@ -103,7 +112,7 @@ void Example::start() {
             if (t.name == n) list.push_back(t);
         m_datas.push_back({std::to_string(i + 1), n, "0", "0", "0", "0"});
       }
-      Ranking().writeData(list);
+      rankingOf(scene()).writeData(list);
       if (store) store->setInt(keys::Round, 1);
     }
   } catch (const std::exception& e) {
@@ -159,7 +168,7 @@ void Example::resetTable() {
 void Example::clearData() {
   std::vector<team> list = freshStandings(nations);
   try {
-    Ranking().writeData(list);
+    rankingOf(scene()).writeData(list);
   } catch (const std::exception& e) {
     say("The standings could not be saved", e.what());
     return;
@@ -174,7 +183,7 @@ void Example::writeData() {
   auto* store = scene().engine().service<platform::storage::KeyValueStore>();
   std::vector<team> list;
   try {
-    Ranking ranking;
+    Ranking ranking = rankingOf(scene());
     list = ranking.Read();
     for (team& t : list)
       if (t.name == "Viet Nam") {
