@@ -187,3 +187,25 @@ TEST(QuickMatch, PlaysThePickedNationsAndRecordsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(QuickMatch, AShootOutEndsAtTheMenuWithoutARecord) {
+  Game g;
+  g.engine().registerScene("Menu", [](core::Scene&) {});
+  league::Ranking(g.data()).writeData(league::Ranking::initialTable());
+  g.store().setInt(league::keys::Round, 4);
+  const std::string standings = bytesOf(g.data().file("data.bin"));
+  testutil::Fixture fx = testutil::loadFixture(g, 3);
+  fx.game->quickMatch = true;
+  fx.game->score_player = 5;  // the user's side won the shoot-out
+  fx.game->state = match::InGameState::PENALTY_END;
+  fx.game->timeToRest = 1.0f;
+  g.seconds(1.5f);
+  EXPECT_EQ(g.scene().name(), "Menu");
+  EXPECT_TRUE(bytesOf(g.data().file("data.bin")) == standings) << "the standings file changed";
+  EXPECT_EQ(g.store().getInt(league::keys::Round), 4);
+  EXPECT_FALSE(platform::os::Log::contains("calculateDataAfterRound"));
+}
+
+}  // namespace
