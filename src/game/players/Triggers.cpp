@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "game/match/NetMesh.h"
+#include "game/menus/Celebrations.h"
 #include "game/menus/UIMsg.h"
 #include "game/players/Area_Script.h"
 #include "game/players/Banda_Script.h"
@@ -70,6 +71,8 @@ void Goal_Script::onTriggerEnter(platform::physics::Collider& other) {
       ingame->scoredbyOponent = true;
     }
     scored = true;
+    menus::spawnGoalConfetti(scene(), transform().position(),
+                             ingame->scoredbyPlayer ? "LocalKit" : "VisitKit");
   }
   if (ingame) ingame->timeToChangeState = 2.0f;
   if (!inShootOut(st)) {

@@ -6,6 +6,7 @@
 #include "game/players/Pass_Script.h"
 #include "game/players/PitchFixture.h"
 #include "game/players/Shoot_Script.h"
+#include "platform/particles/ParticleSystem.h"
 #include "platform/ui/Elements.h"
 
 using namespace players::testing;
@@ -306,4 +307,16 @@ TEST_F(Triggers, ABallLoftedOverTheLineVolumeOrBeyondItIsOutToo) {
       EXPECT_NEAR(game->positionSide.z, c.ball.z, 1e-3f);
     }
   }
+}
+
+TEST_F(Triggers, AGoalThrowsConfettiInTheScorersColoursThatClearsAway) {
+  setUp();
+  goal->onTriggerEnter(*ballCol);
+  platform::core::GameObject* confetti = scene->find("GoalConfetti");
+  ASSERT_TRUE(confetti);
+  auto* ps = confetti->getComponent<platform::particles::ParticleSystem>();
+  ASSERT_TRUE(ps);
+  EXPECT_EQ(ps->paletteMaterial, "LocalKit") << "the user's side scored";
+  step(330);  // over six seconds at 50 frames a second
+  EXPECT_FALSE(scene->find("GoalConfetti"));
 }
