@@ -12,6 +12,7 @@
 #include "game/menus/ScreenFadeControl.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
+#include "platform/os/ShareSheet.h"
 #include "platform/render/Gl.h"
 
 namespace app {
@@ -235,7 +236,14 @@ void GameWindow::syncScreen(platform::core::Engine& engine) {
   devices_.setSizes(s.width, s.height, ww, wh);
 }
 
-void GameWindow::attach(platform::core::Engine& engine) { syncScreen(engine); }
+void GameWindow::attach(platform::core::Engine& engine) {
+  syncScreen(engine);
+  // SDL has no share sheet: with a window the shared text goes to the clipboard (stateless,
+  // so it may outlive the window in the engine's services).
+  static platform::os::ClipboardShare clipboard;
+  if (!engine.service<platform::os::ShareSheet>())
+    engine.services().set<platform::os::ShareSheet>(&clipboard);
+}
 
 void GameWindow::toggleFullscreen() {
   bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;

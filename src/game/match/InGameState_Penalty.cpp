@@ -207,6 +207,11 @@ void InGameState_Script::casePenaltyDone() {
 void InGameState_Script::casePenaltyEnd() {
   timeToRest -= time().deltaTime;
   if (!(timeToRest < 0.0f) || sceneRequested_) return;
+  if (quickMatch) {
+    scene().engine().loadScene(nextScene());
+    sceneRequested_ = true;
+    return;
+  }
   platform::os::log("calculateDataAfterRound: 1141");
   calculateDataAfterRound();
   scene().engine().loadScene(scenes::Select_Team);

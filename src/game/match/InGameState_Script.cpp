@@ -67,6 +67,7 @@ bool InGameState_Script::isCpuSide(const GameObject* o) {
 void InGameState_Script::awake() {
   store_ = scene().engine().service<platform::storage::KeyValueStore>();
   data_ = scene().engine().service<platform::storage::DataFolder>();
+  readQuickMatch();
   applyFormation();
 }
 
@@ -167,7 +168,7 @@ void InGameState_Script::loadSquads() {
   const std::string local = store_ ? store_->getString(league::keys::Local) : std::string();
   const std::string visit = store_ ? store_->getString(league::keys::Visit) : std::string();
   std::string grass;
-  if (local == kUserNation) {
+  if (quickMatch || local == kUserNation) {
     awayTeam = visit;
     grass = std::string(resources::Grass_01);
   } else {
@@ -182,8 +183,12 @@ void InGameState_Script::loadSquads() {
   std::vector<std::int32_t> nums;
   try {
     auto list = data_ ? league::lineUps(*data_).read() : std::vector<league::lineUp>();
-    if (!list.empty())
+    // A quick match uses the stored lineup only when it was made for the nation picked.
+    if (!list.empty() && (!quickMatch || list[0].name == userTeam))
       nums = list[0].playerNums;
+    else if (quickMatch)
+      platform::os::log("lineup: quick match; " + userTeam +
+                        " is taken from the squad in shirt-number order");
     else
       platform::os::log(
           "lineup: no lineup stored; the user's side is taken from the squad in shirt-number order");
@@ -193,7 +198,7 @@ void InGameState_Script::loadSquads() {
   }
   if (haveSquads && nums.size() < 11) {
     for (const league::Team& t : squads.NationTeams)
-      if (t.nation == kUserNation) {
+      if (t.nation == userTeam) {
         const std::size_t stored = nums.size();
         completeLineup(nums, t);
         if (stored > 0 && nums.size() > stored)
@@ -206,7 +211,7 @@ void InGameState_Script::loadSquads() {
   // 5. Names, attributes and heights.
   if (haveSquads) {
     for (const league::Team& t : squads.NationTeams) {
-      if (t.nation == kUserNation) {
+      if (t.nation == userTeam) {
         for (std::size_t k = 0; k < nums.size() && k <= 10; ++k) {
           const league::playerInfor* m = league::findMember(t, nums[k]);
           if (!m) continue;
@@ -219,7 +224,9 @@ void InGameState_Script::loadSquads() {
             dress(players[k - 1]->getComponent<Player_Script>(), *players[k - 1], *m);
           }
         }
-      } else if (t.nation == awayTeam) {
+      }
+      // Not "else": a quick match may put the same nation on both sides.
+      if (t.nation == awayTeam) {
         for (GameObject* o : oponents) {
           auto* ps = o->getComponent<Player_Script>();
           if (!ps) continue;
@@ -254,6 +261,10 @@ void InGameState_Script::loadSquads() {
 }
 
 void InGameState_Script::LoadTeams() {
+  if (quickMatch) {
+    dressQuickMatchKits();
+    return;
+  }
   if (localMaterial) localMaterial->texture = std::string(resources::KitRed);
   if (!visitMaterial) return;
   if (awayTeam == "Japan")
@@ -443,7 +454,7 @@ void InGameState_Script::casePlaying() {
   if (m < 91) return;
   if (bFirstHalf == 2) {
     finalWhistle();
-    if (store_) {
+    if (store_ && !quickMatch) {
       store_->setInt(league::keys::ScoreLocal, score_player);
       store_->setInt(league::keys::ScoreVisit, score_visiting);
     }
@@ -456,7 +467,7 @@ void InGameState_Script::casePlaying() {
   }
   if (m < 121 || bFirstHalf != 4) return;
   finalWhistle();
-  if (store_) {
+  if (store_ && !quickMatch) {
     store_->setInt(league::keys::ScoreLocal, score_player);
     store_->setInt(league::keys::ScoreVisit, score_visiting);
   }
@@ -531,6 +542,10 @@ void InGameState_Script::caseResting() {
 
 void InGameState_Script::endOfMatch(const char* debugLine) {
   if (sceneRequested_) return;
+  if (quickMatch) {
+    endQuickMatch();
+    return;
+  }
   if (!resultsRecorded_) platform::os::log(debugLine);
   if (score_player > score_visiting) {
     // A banner still on screen is waited for; the overlay then leads on by itself.

@@ -118,6 +118,11 @@ class InGameState_Script : public platform::core::Behaviour {
   GameObject* penalty_Board = nullptr;
   std::int32_t barPosition = 0;
   std::string awayTeam;
+  // The quick match of the shield picker (stored "QuickMatch" = 1 when the scene starts): the
+  // user plays `userTeam` (the stored "Local") against "Visit", nothing is recorded and the
+  // match ends at "Menu". Otherwise the user is Viet Nam of the campaign.
+  bool quickMatch = false;
+  std::string userTeam{kUserNation};
   platform::core::Ref<GameObject> sceneLoad;
   std::vector<Vec2> infor_442, infor_352, infor_451, infor_541;
   // Listener for the match's events (kicks, goals, balls out, restarts), or none.
@@ -131,7 +136,8 @@ class InGameState_Script : public platform::core::Behaviour {
   void update() override;  // the dispatch
   void onApplicationPause(bool paused) override;
 
-  // Kit loader: user kit always red; CPU kit by nation.
+  // Kit loader: user kit always red; CPU kit by nation. In a quick match both kits follow the
+  // nations, the away side changing when both would wear the same.
   void LoadTeams();
   // Nearest member of the list to the ball, skipping unselectable players (distance < 1000).
   GameObject* SearchPlayerNearBall(const std::vector<GameObject*>& arrayPlayers);
@@ -157,6 +163,13 @@ class InGameState_Script : public platform::core::Behaviour {
  private:
   void applyFormation();
   void loadSquads();
+  // The quick match (InGameState_QuickMatch.cpp): reads and clears the stored flag; the kits
+  // of the two picks; the end that records nothing and leads to nextScene().
+  void readQuickMatch();
+  void dressQuickMatchKits();
+  void endQuickMatch();
+  // The scene after the match: "Menu" for a quick match, else "Select_Team".
+  std::string_view nextScene() const;
   void finalWhistle();
   void endOfMatch(const char* debugLine);
   void showBanner(std::string_view text);
