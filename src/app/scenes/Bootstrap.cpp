@@ -1,7 +1,9 @@
 #include "app/scenes/Bootstrap.h"
 
+#include "app/scenes/ChooseTeamScene.h"
 #include "app/scenes/FootballMatchScene.h"
 #include "app/scenes/SelectTeamPlaceholder.h"
+#include "app/scenes/StandingsPanel.h"
 #include "game/league/Fixtures.h"
 #include "game/league/Ranking.h"
 #include "game/league/SettingsKeys.h"
@@ -9,6 +11,7 @@
 #include "game/menus/UIMsg.h"
 #include "platform/anim/Animation.h"
 #include "platform/os/Log.h"
+#include "platform/particles/ParticleSystem.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace app {
@@ -58,6 +61,7 @@ void Bootstrap::frame(const platform::input::DeviceFrame& device, float dt) {
 void installSystems(platform::core::Engine& engine) {
   platform::physics::PhysicsWorld::install(engine);
   platform::anim::AnimationSystem::install(engine);
+  platform::particles::ParticleWorld::install(engine);
 }
 
 void registerServices(platform::core::Engine& engine, const EngineServices& services) {
@@ -76,6 +80,8 @@ void registerScenes(platform::core::Engine& engine) {
                        MatchSceneOptions::fromStore(engine.service<platform::storage::KeyValueStore>()));
   });
   if (!engine.hasScene("Select_Team")) engine.registerScene("Select_Team", buildSelectTeamPlaceholder);
+  engine.registerScene("ChooseTeam_Scene", buildChooseTeamScene);
+  engine.registerScene("Standings", buildStandingsScene);
   engine.registerTemplate("UIMsg", [](platform::core::Scene& scene) -> platform::core::GameObject& {
     return menus::UIMsg::build(scene);
   });
