@@ -35,7 +35,11 @@ const char* Options::usage() {
          "  --demo             the computer plays the user's side too\n"
          "  --server HOST:PORT room service of online play, kept for later runs\n"
          "                     (\"default\": the local one, started in the game if need be)\n"
-         "  --help             this text\n";
+         "  --help             this text\n"
+         "environment:\n"
+         "  ELEVEN_ASSETS      the assets folder (squad data, clips); default: the assets installed\n"
+         "                     beside the executable (../share/eleven/assets), else the source tree's\n"
+         "  ELEVEN_FONT        the interface font (default DejaVu Sans)\n";
 }
 
 bool Options::parse(int argc, char** argv, Options& o, std::string& error) {

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <stdexcept>
 
 #include "game/league/SettingsKeys.h"
 #include "platform/core/Engine.h"
 #include "platform/os/Log.h"
+#include "platform/storage/DataFolder.h"
 #include "platform/storage/KeyValueStore.h"
 
 namespace online {
@@ -29,9 +31,8 @@ bool plausibleNation(std::string_view n) {
 }  // namespace
 
 league::lineUps lineUpStoreOf(platform::core::Engine& engine) {
-  if (auto* s = engine.service<platform::storage::KeyValueStore>())
-    return league::lineUps(s->file().parent_path() / "lineUp.bin");
-  return league::lineUps();
+  if (auto* folder = engine.service<platform::storage::DataFolder>()) return league::lineUps(*folder);
+  throw std::logic_error("online play needs the engine's data folder");
 }
 
 std::string numbersText(const std::vector<std::int32_t>& numbers) {

@@ -30,7 +30,7 @@ namespace online {
 
 inline constexpr std::string_view kTransInformation = "transInformation";
 
-// The lineup file of the engine's data folder (the folder of its settings store).
+// The lineup file of the engine's data folder.
 league::lineUps lineUpStoreOf(platform::core::Engine& engine);
 
 // "1,5,4": the numbers in order, no spaces, no trailing separator.
