@@ -41,9 +41,7 @@ std::filesystem::path freshDataDir() {
 // lifted the next.
 class Finger {
  public:
-  void tap(Vec2 at) {
-    pending_.push_back(at);
-  }
+  void tap(Vec2 at) { pending_.push_back(at); }
   bool busy() const { return !pending_.empty() || down_; }
   platform::input::DeviceFrame next() {
     platform::input::DeviceFrame f;
@@ -140,7 +138,29 @@ OnlineReport playOnline(const OnlineOptions& options) {
     store.setInt(keys::Multi, 1);
     if (!options.server.empty()) boot.network().setService(app::chooseService(store, options.server));
     boot.network().clientSettings().connectTimeout = options.connectTimeout;
+    int builds = 0;  // scenes built; a failure builds the pre-match screen anew
+    engine.onSceneLoaded([&builds](Scene&) { ++builds; });
     if (!engine.loadSceneNow(online::kSettingTeam)) throw std::runtime_error("no scene Setting_Team");
+
+    // What the process sees, taken on every frame of the match scene while both users are
+    // in it: the first process to finish leaves the room, which takes its objects away and
+    // may hand the other the master's part before that one reports.
+    auto snapshot = [&] {
+      Scene* s = engine.scene();
+      report.scene = s ? s->name() : "";
+      const auto& client = boot.network().client();
+      report.room = client.roomName();
+      report.master = client.isMaster();
+      report.local = store.getString(keys::Local);
+      report.visit = store.getString(keys::Visit);
+      report.lineups = online::lineUpStoreOf(engine).read();
+      report.objects.clear();
+      if (s)
+        for (auto* v : s->findObjectsOfType<platform::net::NetView>())
+          if (!v->templateName.empty())
+            report.objects.push_back({v->gameObject().name(), v->gameObject().tag(), v->viewId, v->isMine(),
+                                      v->gameObject().transform().position()});
+    };
 
     Finger finger;
     enum class Step { Nation, Formation, Play, Waiting } step = Step::Nation;
@@ -155,19 +175,22 @@ OnlineReport playOnline(const OnlineOptions& options) {
       if (!s) throw std::runtime_error("no scene");
       const auto& screen = engine.screen();
       if (s->name() != online::kSettingTeam) leftScreen = true;
-      if (leftScreen && s->name() == online::kSettingTeam) {
+      if ((leftScreen || builds > 1) && s->name() == online::kSettingTeam) {
         report.error = "back on Setting_Team: the online match could not be reached (see the log)";
         break;
       }
       if (s->name() == online::kFootballNet) {
-        int mine = 0, all = 0;
-        for (auto* v : s->findObjectsOfType<platform::net::NetView>())
-          if (!v->templateName.empty()) {
-            ++all;
-            mine += v->isMine();
-          }
-        if (all >= 23 && !arrived) arrived = Clock::now();
-        if (arrived && std::chrono::duration<double>(Clock::now() - *arrived).count() >= options.settleSeconds) {
+        std::size_t all = 0;
+        for (auto* v : s->findObjectsOfType<platform::net::NetView>()) all += !v->templateName.empty();
+        const bool together = boot.network().client().playerCount() == 2;
+        if (together && all >= 23) {
+          if (!arrived) arrived = Clock::now();
+          snapshot();
+        }
+        // Done once the scene held still for a while, or when the other user, done
+        // before, has left.
+        if (arrived && (!together || std::chrono::duration<double>(Clock::now() - *arrived).count() >=
+                                         options.settleSeconds)) {
           report.reached = true;
           break;
         }
@@ -207,19 +230,7 @@ OnlineReport playOnline(const OnlineOptions& options) {
       }
     }
 
-    Scene* s = engine.scene();
-    report.scene = s ? s->name() : "";
-    const auto& client = boot.network().client();
-    report.room = client.roomName();
-    report.master = client.isMaster();
-    report.local = store.getString(keys::Local);
-    report.visit = store.getString(keys::Visit);
-    report.lineups = online::lineUpStoreOf(engine).read();
-    if (s)
-      for (auto* v : s->findObjectsOfType<platform::net::NetView>())
-        if (!v->templateName.empty())
-          report.objects.push_back({v->gameObject().name(), v->gameObject().tag(), v->viewId, v->isMine(),
-                                    v->gameObject().transform().position()});
+    if (!arrived) snapshot();
   } catch (const std::exception& e) {
     report.error = e.what();
   }
@@ -237,8 +248,8 @@ std::string reportText(const OnlineReport& r) {
   }
   out += fmt::format("objects {}\n", r.objects.size());
   for (const auto& o : r.objects)
-    out += fmt::format("  {} {} id {} {} at {:.1f} {:.1f} {:.1f}\n", o.name, o.tag, o.id, o.mine ? "mine" : "theirs",
-                       o.position.x, o.position.y, o.position.z);
+    out += fmt::format("  {} {} id {} {} at {:.1f} {:.1f} {:.1f}\n", o.name, o.tag, o.id,
+                       o.mine ? "mine" : "theirs", o.position.x, o.position.y, o.position.z);
   if (!r.error.empty()) out += "error " + r.error + "\n";
   return out;
 }

@@ -49,7 +49,7 @@ std::vector<platform::net::Value> informationArgs(const league::lineUp& l);
 
 // Handles a received call: checks its arguments (a bad call is logged and changes
 // nothing), stores the nations under "Local"/"Visit" (the master stores the received one
-// under "Visit"; the other phone moves its "Local" to "Visit" and stores the received one
+// under "Visit"; the other phone stores its own nation under "Visit" and the received one
 // under "Local") and writes the received lineup at the other user's position. Returns the
 // received lineup when the call was taken.
 std::optional<league::lineUp> receiveInformation(platform::storage::KeyValueStore& settings,
