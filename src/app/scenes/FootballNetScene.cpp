@@ -7,19 +7,22 @@
 #include <exception>
 #include <string>
 
+#include "app/scenes/UiBits.h"
 #include "game/league/SettingsKeys.h"
 #include "game/online/InRoom_Net.h"
 #include "game/online/LineupExchange.h"
 #include "game/online/Scenes.h"
+#include "platform/anim/Animation.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/net/NetSession.h"
 #include "platform/net/NetView.h"
 #include "platform/os/Log.h"
 #include "platform/storage/KeyValueStore.h"
-#include "platform/ui/Gui.h"
 
 namespace app {
+
+namespace ub = uibits;
 
 namespace {
 
@@ -42,33 +45,45 @@ class NetMatchInfo : public platform::core::Behaviour {
         auto* session = engine.service<platform::net::NetSession>();
         if (!store || !session) return;
         try {
-          online::receiveInformation(*store, online::lineUpStoreOf(engine), session->client().isMaster(), e.args);
+          online::receiveInformation(*store, online::lineUpStoreOf(engine), session->client().isMaster(),
+                                     e.args);
         } catch (const std::exception& ex) {
           platform::os::log(std::string("transInformation: the lineup store cannot be read: ") + ex.what());
         }
       });
   }
-  void onGui(platform::ui::Gui& gui) override {
+  // The band at the top: who plays whom, the room and what this phone sees of it.
+  platform::ui::Text* teams = nullptr;
+  platform::ui::Text* room = nullptr;
+
+  void update() override {
     auto& engine = scene().engine();
     auto* store = engine.service<platform::storage::KeyValueStore>();
     auto* session = engine.service<platform::net::NetSession>();
     if (!store || !session) return;
     namespace keys = league::keys;
     const auto& c = session->client();
-    const float w = float(engine.screen().width);
-    gui.beginArea({0, 0, w, 80});
-    gui.label({0, 8, w, 30}, store->getString(keys::Local) + "  v  " + store->getString(keys::Visit));
-    gui.label({0, 40, w, 30},
-              "room " + c.roomName() + (c.isMaster() ? "  (master)" : "") + "  -  " +
-                  std::to_string(scene().findObjectsOfType<platform::net::NetView>().size() - 1) +
-                  " networked objects");
-    gui.endArea();
+    std::size_t networked = 0;
+    for (auto* v : scene().findObjectsOfType<platform::net::NetView>()) networked += !v->templateName.empty();
+    if (teams) teams->text = store->getString(keys::Local) + "  v  " + store->getString(keys::Visit);
+    if (room)
+      room->text = "room " + c.roomName() + (c.isMaster() ? "  (master)" : "") + "  -  " +
+                   std::to_string(networked) + " networked objects";
   }
 };
 
-GameObject& simpleBody(Scene& s, const std::string& name, const char* tag) {
+// A standing figure sized as the match sizes its players (by height), resting.
+GameObject& standingBody(Scene& s, const std::string& name, const char* tag, bool keeper) {
   auto& o = s.createObject(name);
   o.setTag(tag);
+  o.transform().setLocalScale({1, (keeper ? 185.0f : 175.0f) / 85.0f, 1});
+  o.addComponent<platform::anim::Animation>().play(keeper ? "goalkeeper_rest" : "rest");
+  return o;
+}
+
+GameObject& ballBody(Scene& s) {
+  auto& o = s.createObject("Ball_Net");
+  o.setTag("Ball");
   return o;
 }
 
@@ -79,32 +94,40 @@ void registerFootballNetTemplates(platform::core::Engine& engine) {
     const std::string m = masterTemplate(i), o = otherTemplate(i);
     if (!engine.hasTemplate(m))
       engine.registerTemplate(m, [m, i](Scene& s) -> GameObject& {
-        return simpleBody(s, m, i == 0 ? "GoalKeeper" : "PlayerTeam1");
+        return standingBody(s, m, i == 0 ? "GoalKeeper" : "PlayerTeam1", i == 0);
       });
     if (!engine.hasTemplate(o))
       engine.registerTemplate(o, [o, i](Scene& s) -> GameObject& {
-        return simpleBody(s, o, i == 0 ? "GoalKeeper_Oponent" : "OponentTeam");
+        return standingBody(s, o, i == 0 ? "GoalKeeper_Oponent" : "OponentTeam", i == 0);
       });
   }
-  if (!engine.hasTemplate("Ball_Net"))
-    engine.registerTemplate("Ball_Net", [](Scene& s) -> GameObject& { return simpleBody(s, "Ball_Net", "Ball"); });
+  if (!engine.hasTemplate("Ball_Net")) engine.registerTemplate("Ball_Net", ballBody);
 }
 
 void buildFootballNetScene(Scene& scene) {
   auto& cam = scene.createObject("Main Camera");
   cam.setTag("MainCamera");
   cam.addComponent<platform::core::Camera>().fieldOfView = 50.0f;
-  cam.transform().setPosition({0, 62, -78});
-  cam.transform().lookAt({0, 0, -4});
-  scene.material("Grass");
+  // From high over the touch line: both halves, both sides and the ball in view.
+  cam.transform().setPosition({-62, 48, 0});
+  cam.transform().lookAt({0, 0, 0});
+  scene.material("Grass").texture = "Textures/Grass_GrassInside_01";
+  scene.material("LocalKit").texture = "Textures/player_Red_texture";
+  scene.material("VisitKit").texture = "Textures/player_Vang_texture";
 
   auto& controller = scene.createObject("GameController");
   controller.addComponent<platform::net::NetView>().viewId = online::kInformationViewId;
-  controller.addComponent<NetMatchInfo>();
+  auto& info = controller.addComponent<NetMatchInfo>();
+  auto& band = scene.createObject("InfoBand");
+  ub::place(band, {0.5f, 1.0f}, {0, -44}, {620, 76}, 60);
+  band.addComponent<platform::ui::Image>().color = {0.04f, 0.06f, 0.1f, 0.8f};
+  info.teams = &ub::text(scene, &band, "Teams", {0.5f, 0.5f}, {0, 16}, {600, 36}, 28, "", 61);
+  info.room = &ub::text(scene, &band, "Room", {0.5f, 0.5f}, {0, -18}, {600, 28}, 19, "", 61);
 
   auto& room = scene.createObject("InRoom");
   room.transform().setPosition({0, 0.11f, 0});
   auto& setup = room.addComponent<online::InRoom_Net>();
+  setup.templateHeight = [](const std::string&) { return 0.05f; };  // feet on the grass, as in the match
   for (int i = 0; i < 11; ++i) {
     setup.players.push_back(masterTemplate(i));
     setup.oponents.push_back(otherTemplate(i));

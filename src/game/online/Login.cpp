@@ -15,7 +15,9 @@ namespace {
 constexpr float kLine = 30.0f;  // height of a label row
 }
 
-platform::net::NetSession* Login::session() const { return scene().engine().service<platform::net::NetSession>(); }
+platform::net::NetSession* Login::session() const {
+  return scene().engine().service<platform::net::NetSession>();
+}
 double Login::now() const { return scene().engine().applicationTime(); }
 
 void Login::ErrorDialog(const std::string& value) {

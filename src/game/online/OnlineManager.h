@@ -75,6 +75,8 @@ class OnlineManager : public platform::core::Behaviour, public platform::net::Ne
   void backToSettingTeam(bool leaveLobby);
   void setStatus(const std::string& text);
   void setChat(const std::string& text);
+  // The other user's flag; hidden for an empty nation.
+  void showNetPlayer(const std::string& nation);
 
   std::optional<league::lineUp> own_;
   std::int64_t lastFrame_ = -2;
