@@ -69,6 +69,36 @@ TEST(OnlineFlow, TwoPlayersMeetExchangeLineupsAndSetUpTheMatch) {
   }
 }
 
+TEST(OnlineFlow, ThePlayControlStoresTheLineupAtPositionOneAndOpensTheWaitingWindow) {
+  Service service;
+  Phone a(service.port());
+  const league::lineUp offline({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, "Viet Nam", "4-5-1");
+  a.lineups().write({offline});
+  ASSERT_TRUE(a.engine().loadSceneNow(online::kSettingTeam));
+  a.frame();
+  // The screen opens on Brazil in 4-4-2, the board named after it.
+  EXPECT_EQ(a.store().getString(keys::Local), "Brazil");
+  EXPECT_EQ(a.store().getString(keys::Information), "4-4-2");
+  auto* board = a.object("LineupBoard");
+  ASSERT_NE(board, nullptr);
+  EXPECT_EQ(
+      text(board->transform().find("Title") ? &board->transform().find("Title")->gameObject() : nullptr),
+      "Brazil");
+  EXPECT_FALSE(a.window()->gameObject().activeSelf());
+
+  a.tap(*a.object("PlayOnline"));
+  ASSERT_TRUE(runUntil(
+      {&a}, [&] { return a.window()->gameObject().activeSelf(); }, 2.0));
+  auto list = a.lineups().read();
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0], offline);  // the offline lineup stays until the room decides
+  EXPECT_EQ(list[1].name, "Brazil");
+  EXPECT_EQ(list[1].tactic, "4-4-2");
+  EXPECT_EQ(list[1].playerNums.size(), 11u);
+  // The window connects at once and waits in a room of its own.
+  ASSERT_TRUE(runUntil({&a}, [&] { return inRoomAlone(a); }));
+}
+
 TEST(OnlineFlow, AnUnreachableServiceEndsOnThePreMatchScreenAfterTheTimeOut) {
   std::uint16_t unused = 0;
   {
