@@ -35,9 +35,26 @@ std::string otherTemplate(int i) {
 }
 
 // Takes a lineup that arrives after the waiting window is gone, and shows who plays whom.
-class NetMatchInfo : public platform::core::Behaviour {
+class NetMatchInfo : public platform::core::Behaviour, public platform::net::NetCallbacks {
  public:
+  // The own lineup goes to the other phone from here too: a room joined from the lobby had no
+  // waiting window to send it, and one who joins later needs it. Receiving it twice is harmless.
+  void sendOwnLineUp() {
+    auto& engine = scene().engine();
+    auto* session = engine.service<platform::net::NetSession>();
+    auto* view = gameObject().getComponent<platform::net::NetView>();
+    if (!session || !view || !session->client().inRoom()) return;
+    try {
+      if (auto own = online::placedOwnLineUp(online::lineUpStoreOf(engine), session->client().isMaster()))
+        view->rpc(online::kTransInformation, platform::net::RpcTarget::Others, online::informationArgs(*own));
+    } catch (const std::exception& ex) {
+      platform::os::log(std::string("transInformation: the lineup store cannot be read: ") + ex.what());
+    }
+  }
+  void onPlayerEnteredRoom(const platform::net::User&) override { sendOwnLineUp(); }
+
   void start() override {
+    sendOwnLineUp();
     if (auto* view = gameObject().getComponent<platform::net::NetView>())
       view->on(std::string(online::kTransInformation), [this](const platform::net::Event& e) {
         auto& engine = scene().engine();

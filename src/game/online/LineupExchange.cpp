@@ -78,6 +78,22 @@ std::optional<league::lineUp> placeOwnLineUp(const league::lineUps& store, bool 
   return own;
 }
 
+std::optional<league::lineUp> placeOwnLineUpOnJoin(platform::core::Engine& engine, bool master) {
+  try {
+    return placeOwnLineUp(lineUpStoreOf(engine), master);
+  } catch (const std::exception& e) {
+    platform::os::log(std::string("OnJoinedRoom: the lineup store cannot be read: ") + e.what());
+    return std::nullopt;
+  }
+}
+
+std::optional<league::lineUp> placedOwnLineUp(const league::lineUps& store, bool master) {
+  auto list = store.read();
+  const std::size_t at = master ? 0 : 1;
+  if (list.size() <= at) return std::nullopt;
+  return list[at];
+}
+
 std::vector<platform::net::Value> informationArgs(const league::lineUp& l) {
   return {platform::net::Value(l.name), platform::net::Value(l.tactic),
           platform::net::Value(numbersText(l.playerNums))};

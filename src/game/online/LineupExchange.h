@@ -44,6 +44,12 @@ std::optional<league::lineUp> savedOwnLineUp(const league::lineUps& store);
 // the store holds no lineup.
 std::optional<league::lineUp> placeOwnLineUp(const league::lineUps& store, bool master);
 
+// placeOwnLineUp on the engine's lineup store when a room is joined; a store that cannot be
+// read or written is logged and gives none.
+std::optional<league::lineUp> placeOwnLineUpOnJoin(platform::core::Engine& engine, bool master);
+// The own lineup once placed: position 0 on the master, 1 on the other phone.
+std::optional<league::lineUp> placedOwnLineUp(const league::lineUps& store, bool master);
+
 // The three texts of the call: nation, tactic, numbers.
 std::vector<platform::net::Value> informationArgs(const league::lineUp& l);
 

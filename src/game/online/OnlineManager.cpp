@@ -78,12 +78,19 @@ void OnlineManager::update() {
     setStatus("Connecting to " + s->service().text() + "...");
     s->connect(gameVersion());
   }
-  if (client.inRoom() && client.otherUsers().size() == 1 && scene().name() != kFootballNet) {
-    leaving_ = true;
-    log("OnlineManager: both players in room " + client.roomName() + ", loading " +
-        std::string(kFootballNet));
-    s->loadLevel(kFootballNet);
-  }
+  startMatchWhenTwo();
+}
+
+void OnlineManager::startMatchWhenTwo() {
+  auto* s = session();
+  if (!s || leaving_) return;
+  auto& client = s->client();
+  if (!client.inRoom() || client.otherUsers().size() != 1 || scene().name() == kFootballNet) return;
+  leaving_ = true;
+  log("OnlineManager: both players in room " + client.roomName() + ", loading " + std::string(kFootballNet));
+  // Called from the service's events too: the networked load holds what follows (the other's
+  // lineup and his objects) for the match scene.
+  s->loadLevel(kFootballNet);
 }
 
 void OnlineManager::onConnectedToMaster() {
@@ -110,13 +117,9 @@ void OnlineManager::onJoinedRoom() {
     setStatus("Waiting for a second player...");
     log("joined room");
   }
-  try {
-    own_ = placeOwnLineUp(lineUpStoreOf(scene().engine()), client.isMaster());
-  } catch (const std::exception& e) {
-    log(std::string("OnJoinedRoom: the lineup store cannot be read: ") + e.what());
-    own_.reset();
-  }
+  own_ = placeOwnLineUpOnJoin(scene().engine(), client.isMaster());
   sendOwnLineUp("Send infomation OnJoinedRoom!");
+  startMatchWhenTwo();
 }
 
 void OnlineManager::onPlayerEnteredRoom(const platform::net::User&) {
@@ -126,6 +129,7 @@ void OnlineManager::onPlayerEnteredRoom(const platform::net::User&) {
   // His flag shows once his lineup arrives: what "Visit" holds now may be from an earlier game.
   setStatus("A second player is here");
   sendOwnLineUp("Send infomation OnPlayerEnteredRoom!");
+  startMatchWhenTwo();
 }
 
 void OnlineManager::sendOwnLineUp(const char* why) {

@@ -72,6 +72,8 @@ class OnlineManager : public platform::core::Behaviour, public platform::net::Ne
  private:
   platform::net::NetSession* session() const;
   void sendOwnLineUp(const char* why);
+  // Both users in the room: the networked load of the match scene.
+  void startMatchWhenTwo();
   void backToSettingTeam(bool leaveLobby);
   void setStatus(const std::string& text);
   void setChat(const std::string& text);

@@ -63,8 +63,9 @@ TEST(LineupExchange, BothPhonesEndWithTheMastersLineupFirstWhateverTheyHeldBefor
     EXPECT_EQ(*theirs, kOther);
     const auto fromMaster = online::informationArgs(*mine), fromOther = online::informationArgs(*theirs);
     ASSERT_TRUE(online::receiveInformation(*o.settings, o.store, false, fromMaster));
-    if (c.otherReceivesTwice)
+    if (c.otherReceivesTwice) {
       ASSERT_TRUE(online::receiveInformation(*o.settings, o.store, false, fromMaster));
+    }
     ASSERT_TRUE(online::receiveInformation(*m.settings, m.store, true, fromOther));
 
     for (PhoneStore* p : {&m, &o}) {

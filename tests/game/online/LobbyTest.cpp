@@ -24,6 +24,16 @@ TEST(Lobby, RoomsByNameFullRoomsAndTakenNames) {
   a.gui = &ga;
   b.gui = &gb;
   c.gui = &gc;
+  // The lineups the pre-match screen stored before the lobby was opened.
+  const league::lineUp japan({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, "Japan", "4-4-2");
+  const league::lineUp italia({11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1}, "Italia", "3-5-2");
+  a.lineups().addLineUp(japan, 1);
+  b.lineups().addLineUp(league::lineUp({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, "Oman", "4-4-2"), 0);
+  b.lineups().addLineUp(italia, 1);
+  a.store().setString(league::keys::Information, "4-4-2");
+  b.store().setString(league::keys::Information, "3-5-2");
+  a.store().setString(league::keys::Local, "Japan");
+  b.store().setString(league::keys::Local, "Italia");
   for (Phone* p : {&a, &b, &c}) p->engine().loadSceneNow(online::kLobbyScene);
   ASSERT_TRUE(runUntil({&a, &b, &c},
                        [&] { return a.client().inLobby() && b.client().inLobby() && c.client().inLobby(); }));
@@ -49,6 +59,21 @@ TEST(Lobby, RoomsByNameFullRoomsAndTakenNames) {
   ASSERT_TRUE(runUntil({&a, &b}, [&] { return b.scene() == online::kFootballNet; }));
   EXPECT_EQ(b.client().roomName(), "final");
   EXPECT_FALSE(b.client().isMaster());
+  // b gets the master's side and ball, made before he came; the lineups are exchanged from
+  // the match scene.
+  ASSERT_TRUE(runUntil({&a, &b}, [&] {
+    return a.networked().size() == 23 && b.networked().size() == 23 && a.lineups().read().size() == 2 &&
+           a.lineups().read()[1] == italia && b.lineups().read()[0] == japan;
+  }));
+  for (Phone* p : {&a, &b}) {
+    SCOPED_TRACE(p == &a ? "master" : "other");
+    EXPECT_EQ(p->lineups().read(), (std::vector<league::lineUp>{japan, italia}));
+    EXPECT_EQ(p->store().getString(league::keys::Local), "Japan");
+    EXPECT_EQ(p->store().getString(league::keys::Visit), "Italia");
+    int mine = 0;
+    for (auto* v : p->networked()) mine += v->isMine();
+    EXPECT_EQ(mine, p == &a ? 12 : 11);
+  }
 
   // c is turned away: from the list when it still shows the room, by the service otherwise.
   runUntil(
