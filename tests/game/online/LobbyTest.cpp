@@ -108,6 +108,31 @@ TEST(Lobby, RoomsByNameFullRoomsAndTakenNames) {
   EXPECT_FALSE(c.client().inRoom());
 }
 
+TEST(Lobby, AFailedConnectOffersToTryAgain) {
+  std::uint16_t port = 0;
+  {
+    Service probe;  // a port where nothing listens once the probe is gone
+    port = probe.port();
+  }
+  Phone a(port);
+  a.boot->network().clientSettings().connectTimeout = 0.3;
+  ScriptedGui g;
+  a.gui = &g;
+  a.engine().loadSceneNow(online::kLobbyScene);
+  ASSERT_TRUE(runUntil(
+      {&a}, [&] { return g.sawLabel("Connection failed"); }, 3.0));
+  EXPECT_TRUE(g.sawLabel("Not connected. Check internet connection"));
+  // The service comes up; trying again connects and lists the rooms.
+  auto service = server::startEmbeddedServer(port);
+  ASSERT_NE(service, nullptr);
+  g.click("Try Again");
+  ASSERT_TRUE(runUntil(
+      {&a}, [&] { return a.client().inLobby(); }, 3.0));
+  a.frame();
+  EXPECT_FALSE(g.sawLabel("Connection failed"));
+  EXPECT_EQ(a.scene(), online::kLobbyScene);
+}
+
 TEST(Lobby, TheRoomCreationScreenWithoutAConnectionGoesBack) {
   Service service;
   Phone a(service.port());
