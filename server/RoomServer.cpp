@@ -52,10 +52,30 @@ void RoomServer::onDisconnect(ConnId id) {
   } else if (!c.closing) {
     --pendingCount_;
   }
+  releaseRealm(c);
   auto it = perAddress_.find(c.address);
   if (it != perAddress_.end() && --it->second <= 0) perAddress_.erase(it);
   --connectionCount_;
   c = Connection{};
+}
+
+void RoomServer::drop(ConnId id, DisconnectReason reason) {
+  if (id >= connections_.size() || !connections_[id].active) return;
+  kick(id, connections_[id], reason);
+}
+
+// A realm goes away with its last user (its rooms went with their last members).
+void RoomServer::releaseRealm(Connection& c) {
+  if (c.realm < 0) return;
+  const int index = c.realm;
+  c.realm = -1;
+  Realm& realm = realms_[index];
+  if (--realm.users > 0) return;
+  if (directory_) directory_->forgetRealm(realm.key);
+  realmIndex_.erase(realm.key);
+  realm = Realm{};
+  liveRealms_.erase(std::find(liveRealms_.begin(), liveRealms_.end(), index));
+  freeRealms_.push_back(index);
 }
 
 void RoomServer::kick(ConnId id, Connection& c, DisconnectReason reason) {
@@ -173,6 +193,10 @@ void RoomServer::handleHello(ConnId id, Connection& c, const Hello& m, double no
     kick(id, c, DisconnectReason::VersionMismatch);
     return;
   }
+  if (!isValidName(m.userName, kMaxNameLength, true)) {
+    kick(id, c, DisconnectReason::InvalidUserName);
+    return;
+  }
   if (hostUsers_[c.host] >= config_.usersPerHost) {
     for (std::size_t h = 0; h < hostUsers_.size() && h < hostPorts_.size(); ++h) {
       if (hostUsers_[h] < config_.usersPerHost) {
@@ -207,11 +231,26 @@ void RoomServer::handleHello(ConnId id, Connection& c, const Hello& m, double no
   realmKey_.append(m.gameVersion);
   auto it = realmIndex_.find(std::string_view(realmKey_));
   if (it == realmIndex_.end()) {
-    it = realmIndex_.emplace(realmKey_, static_cast<int>(realms_.size())).first;
-    realms_.emplace_back();
-    realms_.back().key = realmKey_;
+    if (static_cast<int>(realmIndex_.size()) >= config_.maxRealms) {
+      spdlog::warn("client {}: {} realms in use, refusing a new one", id, realmIndex_.size());
+      kick(id, c, DisconnectReason::ServerFull);
+      return;
+    }
+    int index;
+    if (!freeRealms_.empty()) {
+      index = freeRealms_.back();
+      freeRealms_.pop_back();
+    } else {
+      index = static_cast<int>(realms_.size());
+      realms_.emplace_back();
+    }
+    realms_[index] = Realm{};
+    realms_[index].key = realmKey_;
+    liveRealms_.push_back(index);
+    it = realmIndex_.emplace(realmKey_, index).first;
   }
   c.realm = it->second;
+  ++realms_[c.realm].users;
   c.name.assign(m.userName);
   c.ready = true;
   --pendingCount_;
@@ -276,6 +315,21 @@ void RoomServer::updateJoinable(int roomIndex) {
     r.joinablePos = -1;
   }
   realm.listDirty = true;
+  // The other servers see a room open or fill at once: two users looking for a match at the
+  // same moment on two loops must find each other.
+  if (directory_) publishRealm(realm);
+}
+
+void RoomServer::publishRealm(const Realm& realm) {
+  std::vector<ListedRoom> rooms;
+  rooms.reserve(std::min(realm.joinable.size(), kMaxListedRooms));
+  for (int i : realm.joinable) {
+    if (rooms.size() == kMaxListedRooms) break;
+    const Room& r = rooms_[i];
+    if (!r.active) continue;
+    rooms.push_back(ListedRoom{r.name, static_cast<std::uint8_t>(r.members.size()), r.maxPlayers});
+  }
+  directory_->publishRooms(realm.key, std::move(rooms));
 }
 
 void RoomServer::createRoom(ConnId id, Connection& c, const CreateRoom& m) {
@@ -289,6 +343,10 @@ void RoomServer::createRoom(ConnId id, Connection& c, const CreateRoom& m) {
   }
   if (static_cast<int>(roomCount_) >= config_.maxRooms) {
     fail(id, MsgType::CreateRoom, ErrorCode::TooManyRooms);
+    return;
+  }
+  if (!isValidName(m.name, kMaxNameLength, true)) {
+    fail(id, MsgType::CreateRoom, ErrorCode::InvalidName);
     return;
   }
   Realm& realm = realms_[c.realm];
@@ -333,6 +391,7 @@ void RoomServer::createRoom(ConnId id, Connection& c, const CreateRoom& m) {
   r.nextActor = 1;
   r.scene.clear();
   r.objects.clear();
+  r.created.clear();
   r.listPos = static_cast<int>(realm.rooms.size());
   r.joinablePos = -1;
   r.claimedName = directory_ && !m.name.empty();
@@ -364,6 +423,15 @@ void RoomServer::joinRoom(ConnId id, Connection& c, int roomIndex, bool created)
   encodeJoinedRoomHeader(w, j);
   for (ConnId m : r.members) encodeUser(w, UserEntry{connections_[m].actor, connections_[m].name});
   sendTo(id);
+  // The objects already in the room, as their creators made them, under their ids of now.
+  for (const Room::Created& o : r.created) {
+    out_.clear();
+    Writer ow(out_);
+    protocol::Instantiate at = o.at;
+    at.templateName = o.templateName;
+    encodeInstantiated(ow, o.creator, at);
+    sendTo(id);
+  }
 
   out_.clear();
   Writer e(out_);
@@ -374,6 +442,10 @@ void RoomServer::joinRoom(ConnId id, Connection& c, int roomIndex, bool created)
 void RoomServer::joinByName(ConnId id, Connection& c, std::string_view name) {
   if (c.room >= 0) {
     fail(id, MsgType::JoinRoom, ErrorCode::AlreadyInRoom);
+    return;
+  }
+  if (!isValidName(name, kMaxNameLength)) {
+    fail(id, MsgType::JoinRoom, ErrorCode::InvalidName);
     return;
   }
   Realm& realm = realms_[c.realm];
@@ -436,6 +508,7 @@ void RoomServer::leaveRoom(ConnId id, Connection& c, bool notifyLeaver) {
   auto pos = std::find(r.members.begin(), r.members.end(), id);
   if (pos != r.members.end()) r.members.erase(pos);
   r.objects.eraseIf([actor](std::int32_t id) { return ownerOfId(id) == actor; });
+  std::erase_if(r.created, [actor](const Room::Created& o) { return ownerOfId(o.at.id) == actor; });
   if (notifyLeaver) {
     out_.clear();
     Writer w(out_);
@@ -483,6 +556,7 @@ void RoomServer::destroyRoom(int roomIndex) {
   realm.rooms.pop_back();
   r.listPos = -1;
   r.objects.clear();
+  r.created.clear();
   r.members.clear();
   realm.listDirty = true;
   freeRooms_.push_back(roomIndex);
@@ -526,6 +600,8 @@ void RoomServer::instantiate(ConnId id, Connection& c, const Instantiate& m,
     return;
   }
   r.objects.insert(m.id, m.group);
+  r.created.push_back({c.actor, std::string(m.templateName), m});
+  r.created.back().at.templateName = {};  // it viewed the message; the copy above is kept
   out_.clear();
   Writer w(out_);
   encodeRelayHeader(w, MsgType::Instantiated, c.actor);
@@ -597,6 +673,12 @@ void RoomServer::transfer(ConnId id, Connection& c, const TransferObject& m,
     return;
   }
   Room& r = rooms_[c.room];
+  // Only an object that was created moves: a room id never instantiated is no object, and
+  // moving one would add an object past the room's limit inside another member's range.
+  if (!r.objects.contains(m.id)) {
+    fail(id, MsgType::TransferObject, ErrorCode::InvalidId);
+    return;
+  }
   if (!mayUseObject(r, c, m.id)) {
     fail(id, MsgType::TransferObject, ErrorCode::NotOwner);
     return;
@@ -615,6 +697,8 @@ void RoomServer::transfer(ConnId id, Connection& c, const TransferObject& m,
   std::uint8_t group = 0;
   r.objects.erase(m.id, &group);
   r.objects.insert(m.newId, group);
+  for (Room::Created& o : r.created)
+    if (o.at.id == m.id) o.at.id = m.newId;
   out_.clear();
   Writer w(out_);
   encodeRelayHeader(w, MsgType::ObjectIdChanged, c.actor);
@@ -703,15 +787,9 @@ void RoomServer::moveTo(ConnId id, const RoomLocation& at, std::string_view room
 void RoomServer::publishToDirectory(double now) {
   if (!directory_ || now - lastDirectoryPublish_ < config_.lobbyUpdateInterval) return;
   lastDirectoryPublish_ = now;
-  for (Realm& realm : realms_) {
-    std::vector<ListedRoom> rooms;
-    rooms.reserve(std::min(realm.joinable.size(), kMaxListedRooms));
-    for (int i : realm.joinable) {
-      if (rooms.size() == kMaxListedRooms) break;
-      const Room& r = rooms_[i];
-      rooms.push_back(ListedRoom{r.name, static_cast<std::uint8_t>(r.members.size()), r.maxPlayers});
-    }
-    directory_->publishRooms(realm.key, std::move(rooms));
+  for (const int index : liveRealms_) {
+    Realm& realm = realms_[index];
+    publishRealm(realm);
     // Other servers' rooms come and go without a change here: lobbies get them anyway.
     if (!realm.lobby.empty()) realm.listDirty = true;
   }
@@ -720,12 +798,12 @@ void RoomServer::publishToDirectory(double now) {
 
 void RoomServer::tick(double now) {
   publishToDirectory(now);
-  for (std::size_t i = 0; i < realms_.size(); ++i) {
+  for (const int i : liveRealms_) {
     Realm& realm = realms_[i];
     if (realm.listDirty && now - realm.lastListSent >= config_.lobbyUpdateInterval) {
       realm.listDirty = false;
       realm.lastListSent = now;
-      if (!realm.lobby.empty()) sendRoomList(static_cast<int>(i), realm.lobby);
+      if (!realm.lobby.empty()) sendRoomList(i, realm.lobby);
     }
   }
   if (pendingCount_ > 0 && now - lastPendingCheck_ >= 0.25) {

@@ -54,7 +54,8 @@ bool ServerGroup::start(std::string& error) {
   }
   if (spread) {
     loops_.front()->core().setSpread(std::move(loopPorts));
-    spdlog::info("eleven-server: {} loops, clients greet on port {}", loops_.size(), loops_.front()->port());
+    spdlog::info("eleven-server listening on {} port(s) {}..{} ({} loops, one per thread; clients greet on the first port)",
+                 config_.bindAddress, loops_.front()->port(), loops_.back()->ports().back(), loops_.size());
   }
   return true;
 }

@@ -21,7 +21,7 @@ void UILoadScene::update() {
       if (t.phase == platform::input::TouchPhase::Began) tapped = true;
   if (shown >= secondsToLeave || (tapped && shown >= minimumSeconds)) {
     leaving_ = true;
-    scene().engine().loadScene("Select_Team");
+    scene().engine().loadScene(nextScene);
   }
 }
 

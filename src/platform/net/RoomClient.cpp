@@ -414,7 +414,7 @@ void RoomClient::onMoveToRoom(const ServerMessage& m) {
     return;
   }
   const std::string host = to.host.empty() ? currentHost_ : std::string(to.host);
-  spdlog::info("room client: room {} is on {}:{}; moving there", to.room, host, to.port);
+  spdlog::debug("room client: room {} is on {}:{}; moving there", to.room, host, to.port);
   Move move{std::string(to.room), pendingOp_};
   if (peer_) enet_peer_disconnect_now(peer_, static_cast<enet_uint32>(DisconnectReason::Redirect));
   peer_ = nullptr;
