@@ -262,10 +262,14 @@ void RedisDirectory::run() {
   while (!stopping_) {
     {
       std::unique_lock lock(wakeMutex_);
-      wake_.wait_for(lock, std::chrono::duration<double>(settings_.interval), [this] { return stopping_.load(); });
+      wake_.wait_for(lock, std::chrono::duration<double>(settings_.interval),
+                     [this] { return stopping_.load() || published_dirty_; });
+      published_dirty_ = false;
     }
     if (stopping_) break;
     exchange();
+    // Changes coming thick and fast are sent together, at most every 20 ms.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
 }
 
@@ -355,6 +359,16 @@ bool RedisDirectory::exchangeOn(Context& ctx) {
 
   std::map<std::string, std::vector<RemoteRoom>> remote;
   std::map<std::string, RoomLocation> servers;
+  if (!fetchEntries(ctx, ids, remote, servers)) return false;
+  std::lock_guard lock(mutex_);
+  remote_.swap(remote);
+  servers_.swap(servers);
+  return true;
+}
+
+bool RedisDirectory::fetchEntries(Context& ctx, const std::vector<std::string>& ids,
+                                  std::map<std::string, std::vector<RemoteRoom>>& remote,
+                                  std::map<std::string, RoomLocation>& servers) {
   if (!ids.empty()) {
     std::vector<const char*> argv{"MGET"};
     std::vector<std::size_t> lens{4};
@@ -386,15 +400,39 @@ bool RedisDirectory::exchangeOn(Context& ctx) {
       }
     }
   }
-  std::lock_guard lock(mutex_);
-  remote_.swap(remote);
-  servers_.swap(servers);
   return true;
 }
 
 void RedisDirectory::publishRooms(const std::string& realm, std::vector<ListedRoom> rooms) {
-  std::lock_guard lock(mutex_);
-  published_[realm] = std::move(rooms);
+  {
+    std::lock_guard lock(mutex_);
+    auto& mine = published_[realm];
+    if (mine == rooms) return;
+    mine = std::move(rooms);
+  }
+  // A room that opens is told to the others soon, not at the next interval.
+  {
+    std::lock_guard lock(wakeMutex_);
+    published_dirty_ = true;
+  }
+  wake_.notify_one();
+}
+
+std::vector<RemoteRoom> RedisDirectory::freshRemoteRooms(const std::string& realm) {
+  if (!direct_->ensure()) return remoteRooms(realm);
+  Reply live = direct_->command({"ZRANGE", key("servers"), "0", "-1"});
+  if (!live || live->type != REDIS_REPLY_ARRAY) return remoteRooms(realm);
+  std::vector<std::string> ids;
+  for (std::size_t i = 0; i < live->elements; ++i) {
+    const redisReply* e = live->element[i];
+    // A dead server's entry has expired: fetchEntries skips it.
+    if (e->type == REDIS_REPLY_STRING && std::string_view(e->str, e->len) != id_) ids.emplace_back(e->str, e->len);
+  }
+  std::map<std::string, std::vector<RemoteRoom>> remote;
+  std::map<std::string, RoomLocation> servers;
+  if (!fetchEntries(*direct_, ids, remote, servers)) return remoteRooms(realm);
+  const auto it = remote.find(realm);
+  return it == remote.end() ? std::vector<RemoteRoom>{} : it->second;
 }
 
 void RedisDirectory::forgetRealm(const std::string& realm) {

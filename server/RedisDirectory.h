@@ -65,6 +65,7 @@ class RedisDirectory final : public RoomDirectory {
   void forgetRealm(const std::string& realm) override;
   void publishLoad(std::size_t users) override;
   std::vector<RemoteRoom> remoteRooms(const std::string& realm) const override;
+  std::vector<RemoteRoom> freshRemoteRooms(const std::string& realm) override;
   std::optional<RoomLocation> findRoom(const std::string& realm, std::string_view name) override;
   NameClaim claimName(const std::string& realm, std::string_view name) override;
   void releaseName(const std::string& realm, std::string_view name) override;
@@ -79,6 +80,9 @@ class RedisDirectory final : public RoomDirectory {
   struct Context;  // a hiredis connection that reconnects at most once a second
   void run();
   bool exchangeOn(Context& ctx);
+  // Reads the entries of `ids` into rooms by realm and live servers; false when the store failed.
+  bool fetchEntries(Context& ctx, const std::vector<std::string>& ids,
+                    std::map<std::string, std::vector<RemoteRoom>>& remote, std::map<std::string, RoomLocation>& servers);
   void setReachable(bool on);
 
   RedisDirectorySettings settings_;
@@ -98,6 +102,7 @@ class RedisDirectory final : public RoomDirectory {
   std::atomic<bool> reachable_{false};
   bool everReached_ = false;  // exchange thread only
   std::atomic<bool> stopping_{false};
+  bool published_dirty_ = false;  // guarded by wakeMutex_: this server's rooms changed
   std::mutex wakeMutex_;
   std::condition_variable wake_;
   std::thread thread_;

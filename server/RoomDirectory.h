@@ -12,6 +12,7 @@ struct ListedRoom {
   std::string name;
   std::uint8_t players = 0;
   std::uint8_t maxPlayers = 0;
+  bool operator==(const ListedRoom&) const = default;
 };
 
 // Where a room of another server is: the address its clients connect to.
@@ -43,6 +44,9 @@ class RoomDirectory {
 
   // Joinable rooms of the realm on the other servers, as last fetched.
   virtual std::vector<RemoteRoom> remoteRooms(const std::string& realm) const = 0;
+  // The same, asked of the shared store now (a user found nothing in the last fetch and is
+  // about to wait in a room of his own; one who just did the same elsewhere must be found).
+  virtual std::vector<RemoteRoom> freshRemoteRooms(const std::string& realm) { return remoteRooms(realm); }
   // The server holding the named room, when another server holds it.
   virtual std::optional<RoomLocation> findRoom(const std::string& realm, std::string_view name) = 0;
 

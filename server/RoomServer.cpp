@@ -480,7 +480,8 @@ void RoomServer::joinRandom(ConnId id, Connection& c) {
   if (realm.joinable.empty()) {
     if (directory_) {
       // Rooms here first; then any server's, taken in turn so that newcomers spread out.
-      const auto remote = directory_->remoteRooms(realm.key);
+      auto remote = directory_->remoteRooms(realm.key);
+      if (remote.empty()) remote = directory_->freshRemoteRooms(realm.key);
       if (!remote.empty()) {
         const RemoteRoom& r = remote[remotePick_++ % remote.size()];
         moveTo(id, r.at, r.room.name);
