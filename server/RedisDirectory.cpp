@@ -1,5 +1,6 @@
 #include "server/RedisDirectory.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -259,15 +260,21 @@ void RedisDirectory::stop() {
 }
 
 void RedisDirectory::run() {
+  double lastFetch = steadySeconds();
   while (!stopping_) {
+    const double wait = std::max(0.0, lastFetch + settings_.interval - steadySeconds());
     {
       std::unique_lock lock(wakeMutex_);
-      wake_.wait_for(lock, std::chrono::duration<double>(settings_.interval),
+      wake_.wait_for(lock, std::chrono::duration<double>(wait),
                      [this] { return stopping_.load() || published_dirty_; });
       published_dirty_ = false;
     }
     if (stopping_) break;
-    exchange();
+    // Other servers' rooms are read once an interval; this server's changes are sent as they
+    // come, which costs the store one write each.
+    const bool fetch = steadySeconds() - lastFetch >= settings_.interval;
+    if (fetch) lastFetch = steadySeconds();
+    exchange(fetch);
     // Changes coming thick and fast are sent together, at most every 20 ms.
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
@@ -284,8 +291,8 @@ void RedisDirectory::setReachable(bool on) {
                  worker_->lastError);
 }
 
-bool RedisDirectory::exchange() {
-  const bool ok = exchangeOn(*worker_);
+bool RedisDirectory::exchange(bool fetch) {
+  const bool ok = exchangeOn(*worker_, fetch);
   if (!ok) {
     // What was fetched before goes stale: other servers' rooms may be gone by now.
     std::lock_guard lock(mutex_);
@@ -296,7 +303,7 @@ bool RedisDirectory::exchange() {
   return ok;
 }
 
-bool RedisDirectory::exchangeOn(Context& ctx) {
+bool RedisDirectory::exchangeOn(Context& ctx, bool fetch) {
   if (!ctx.ensure()) return false;
   Reply time = ctx.command({"TIME"});
   if (!time || time->type != REDIS_REPLY_ARRAY || time->elements != 2) {
@@ -336,7 +343,7 @@ bool RedisDirectory::exchangeOn(Context& ctx) {
   ctx.append({"ZREMRANGEBYSCORE", serversKey, "-inf", fmt::format("{:.6f}", now)});
   for (const auto& [realm, name] : held) ctx.append({"EVAL", kRenewScript, "1", nameKey(realm, name), id_, px});
   for (const auto& [realm, name] : released) ctx.append({"EVAL", kReleaseScript, "1", nameKey(realm, name), id_});
-  ctx.append({"ZRANGEBYSCORE", serversKey, since, "+inf"});
+  if (fetch) ctx.append({"ZRANGEBYSCORE", serversKey, since, "+inf"});
   const std::size_t replies = 3 + held.size() + released.size();
   for (std::size_t i = 0; i < replies; ++i) {
     Reply r = ctx.next();
@@ -347,6 +354,7 @@ bool RedisDirectory::exchangeOn(Context& ctx) {
       spdlog::warn("room directory: the name {} was taken by another server while the directory was away", name);
     }
   }
+  if (!fetch) return true;
   Reply live = ctx.next();
   if (!live) return false;
   std::vector<std::string> ids;

@@ -74,12 +74,12 @@ class RedisDirectory final : public RoomDirectory {
 
   const std::string& serverId() const { return id_; }
   // Runs one exchange now (tests and the first start); false when the store did not answer.
-  bool exchange();
+  bool exchange(bool fetch = true);
 
  private:
   struct Context;  // a hiredis connection that reconnects at most once a second
   void run();
-  bool exchangeOn(Context& ctx);
+  bool exchangeOn(Context& ctx, bool fetch);
   // Reads the entries of `ids` into rooms by realm and live servers; false when the store failed.
   bool fetchEntries(Context& ctx, const std::vector<std::string>& ids,
                     std::map<std::string, std::vector<RemoteRoom>>& remote, std::map<std::string, RoomLocation>& servers);
