@@ -197,20 +197,6 @@ void RoomServer::handleHello(ConnId id, Connection& c, const Hello& m, double no
     kick(id, c, DisconnectReason::InvalidUserName);
     return;
   }
-  if (hostUsers_[c.host] >= config_.usersPerHost) {
-    for (std::size_t h = 0; h < hostUsers_.size() && h < hostPorts_.size(); ++h) {
-      if (hostUsers_[h] < config_.usersPerHost) {
-        out_.clear();
-        Writer w(out_);
-        encode(w, Redirect{hostPorts_[h]});
-        sendTo(id);
-        kick(id, c, DisconnectReason::Redirect);
-        return;
-      }
-    }
-    kick(id, c, DisconnectReason::ServerFull);
-    return;
-  }
   if (!spreadPorts_.empty() && c.host == 0) {
     // The greeting host holds nobody: it sends each newcomer to the loops in turn.
     out_.clear();
@@ -224,6 +210,21 @@ void RoomServer::handleHello(ConnId id, Connection& c, const Hello& m, double no
     encode(w, Redirect{spreadPorts_[(z >> 32) % spreadPorts_.size()]});
     sendTo(id);
     kick(id, c, DisconnectReason::Redirect);
+    return;
+  }
+  if (hostUsers_[c.host] >= config_.usersPerHost) {
+    // The greeting host, where there is one, holds nobody.
+    for (std::size_t h = spreadPorts_.empty() ? 0 : 1; h < hostUsers_.size() && h < hostPorts_.size(); ++h) {
+      if (hostUsers_[h] < config_.usersPerHost) {
+        out_.clear();
+        Writer w(out_);
+        encode(w, Redirect{hostPorts_[h]});
+        sendTo(id);
+        kick(id, c, DisconnectReason::Redirect);
+        return;
+      }
+    }
+    kick(id, c, DisconnectReason::ServerFull);
     return;
   }
   realmKey_.assign(m.appId);
