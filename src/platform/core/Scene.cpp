@@ -210,6 +210,23 @@ void Scene::runStepList(StepList list, Profiler::Phase phase, Call call) {
 }
 
 void Scene::step(float dt) {
+  if (paused_) {
+    time_.deltaTime = dt;
+    time_.realtimeSinceStartup = engine_.applicationTime();
+    awakePending();
+    startPending();
+    auto paused = [](auto call) {
+      return [call](Behaviour* b) {
+        if (b->runWhilePaused) call(b);
+      };
+    };
+    runStepList(kUpdateList, Phase::Update, paused([](Behaviour* b) { b->update(); }));
+    runStepList(kLateList, Phase::LateUpdate, paused([](Behaviour* b) { b->lateUpdate(); }));
+    timed(Phase::EndOfFrame, noOwner, [this] { runEndOfFrame(); });
+    timed(Phase::Destroy, noOwner, [this] { destroyPending(); });
+    ++time_.frameCount;
+    return;
+  }
   time_.deltaTime = dt;
   time_.time += dt;
   time_.realtimeSinceStartup = engine_.applicationTime();
