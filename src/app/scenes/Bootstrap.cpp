@@ -1,7 +1,9 @@
 #include "app/scenes/Bootstrap.h"
 
+#include "app/scenes/ChooseTeamScene.h"
 #include "app/scenes/FootballMatchScene.h"
 #include "app/scenes/SelectTeamPlaceholder.h"
+#include "app/scenes/StandingsPanel.h"
 #include "game/league/Fixtures.h"
 #include "game/league/SettingsKeys.h"
 #include "game/menus/UILoadScene.h"
@@ -69,6 +71,8 @@ void registerScenes(platform::core::Engine& engine) {
                        MatchSceneOptions::fromStore(engine.service<platform::storage::KeyValueStore>()));
   });
   if (!engine.hasScene("Select_Team")) engine.registerScene("Select_Team", buildSelectTeamPlaceholder);
+  engine.registerScene("ChooseTeam_Scene", buildChooseTeamScene);
+  engine.registerScene("Standings", buildStandingsScene);
   engine.registerTemplate("UIMsg", [](platform::core::Scene& scene) -> platform::core::GameObject& {
     return menus::UIMsg::build(scene);
   });

@@ -46,5 +46,13 @@ inline constexpr std::string_view kDefaultInterstitialUnitId = "eleven-interstit
 // Deployment setting: the privacy-policy page the menus open. text.
 inline constexpr std::string_view PrivacyPolicyUrl = "PrivacyPolicyUrl";
 inline constexpr std::string_view kDefaultPrivacyPolicyUrl = "https://example.com/eleven/privacy";
+// Deployment setting: the store page named in the shared victory text. text.
+inline constexpr std::string_view StorePageLink = "StorePageLink";
+inline constexpr std::string_view kDefaultStorePageLink =
+    "https://play.google.com/store/apps/details?id=com.eleven.football";
+// 1 while the next "Football_match" is a quick match from the shield picker: the user plays
+// "Local" against "Visit", nothing is recorded and the match ends at "Menu". The match
+// clears it as it starts. int.
+inline constexpr std::string_view QuickMatch = "QuickMatch";
 
 }  // namespace league::keys

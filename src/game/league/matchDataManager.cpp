@@ -12,6 +12,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/os/Log.h"
+#include "platform/storage/DataFolder.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/storage/Resources.h"
 #include "platform/ui/DragBoard.h"
@@ -167,7 +168,9 @@ bool matchDataManager::buildLineupNumbers(std::vector<std::int32_t>& nums) {
 bool matchDataManager::calculateDataToPlay() {
   std::vector<std::int32_t> nums;
   if (!buildLineupNumbers(nums)) return false;
-  lineUps().write({lineUp(nums, std::string(kVietNam), "4-4-2")});
+  auto* data = scene().engine().service<platform::storage::DataFolder>();
+  if (!data) return false;
+  lineUps(*data).write({lineUp(nums, std::string(kVietNam), "4-4-2")});
   return true;
 }
 
@@ -176,7 +179,9 @@ bool matchDataManager::calculateDataToPlayMulti() {
   if (!buildLineupNumbers(nums)) return false;
   auto* store = scene().engine().service<platform::storage::KeyValueStore>();
   const bool master = isMasterClient && isMasterClient();
-  lineUps().addLineUp(lineUp(nums, store ? store->getString(keys::Local) : std::string(),
+  auto* data = scene().engine().service<platform::storage::DataFolder>();
+  if (!data) return false;
+  lineUps(*data).addLineUp(lineUp(nums, store ? store->getString(keys::Local) : std::string(),
                              store ? store->getString(keys::Information) : std::string()),
                       master ? 0 : 1);
   return true;

@@ -277,7 +277,7 @@ const std::vector<std::string>& spriteNames() {
     std::vector<std::string> v;
     for (auto& b : kButtons) v.push_back(b.name);
     for (const char* n : {"ui/joystick_base", "ui/joystick_knob", "ui/minimap", "ui/mark_scored",
-                          "ui/mark_missed", "ui/penalty_board", "ui/card", "render/white", "render/disc",
+                          "ui/mark_missed", "ui/penalty_board", "ui/card", "ui/shield", "render/white", "render/disc",
                           "render/blob", "render/marker", "render/banner", "ui/panel", "ui/pill",
                           "ui/focus_frame", "ui/player_card", "ui/pitch_half", "ui/menu_bg", "ui/seat"})
       v.push_back(n);
@@ -434,6 +434,29 @@ std::optional<Canvas> paintSprite(std::string_view name, const std::vector<unsig
     c.ring(W / 2.0f, H * 0.55f, 58, 2.5f, line);
     c.rect(0, 0, float(W), H * 0.25f, Vec4(0.02f, 0.05f, 0.1f, 0.45f));
     for (float x : {70.0f, float(W) - 70.0f}) c.blob(x, 8, 90, Vec4(1, 1, 0.85f, 0.25f));
+    return c;
+  }
+  if (name == "ui/shield") {
+    // A white crest (tinted by the picker's looks): straight top, sides curving to a point.
+    Canvas c(160, 184);
+    auto crest = [](float inset) {
+      return [inset](float x, float y) {
+        const float cx = 80.0f, top = 4.0f + inset, side = 76.0f - inset, tip = 180.0f - inset * 1.4f;
+        const float shoulder = 96.0f;
+        float dx = std::fabs(x - cx);
+        float d = std::max(top - y, dx - side);
+        if (y > shoulder) {
+          // Below the shoulders the half-width narrows along a curve to the tip.
+          float t = (y - shoulder) / (tip - shoulder);
+          float half = side * std::sqrt(std::max(0.0f, 1.0f - t * t));
+          d = std::max(d, std::max(dx - half, y - tip));
+        }
+        return d;
+      };
+    };
+    c.shade(0, 0, 160, 184, crest(0), rgb(0x000000, 0.35f));
+    c.shade(0, 0, 160, 184, crest(4), Vec4(1));
+    c.shade(0, 0, 160, 184, crest(12), Vec4(0.86f, 0.88f, 0.92f, 1));
     return c;
   }
   if (name == "render/white") return Canvas(4, 4, Vec4(1));
