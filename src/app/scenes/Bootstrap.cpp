@@ -2,7 +2,8 @@
 
 #include "app/scenes/ChooseTeamScene.h"
 #include "app/scenes/FootballMatchScene.h"
-#include "app/scenes/SelectTeamPlaceholder.h"
+#include "app/scenes/MenuScenes.h"
+#include "app/scenes/PreMatchScenes.h"
 #include "app/scenes/StandingsPanel.h"
 #include "game/league/Fixtures.h"
 #include "game/league/SettingsKeys.h"
@@ -70,7 +71,10 @@ void registerScenes(platform::core::Engine& engine) {
     buildFootballMatch(scene,
                        MatchSceneOptions::fromStore(engine.service<platform::storage::KeyValueStore>()));
   });
-  if (!engine.hasScene("Select_Team")) engine.registerScene("Select_Team", buildSelectTeamPlaceholder);
+  engine.registerScene(kStartScene, buildStartScene);
+  engine.registerScene("Menu", buildMenu);
+  engine.registerScene("Select_Team", buildSelectTeam);
+  engine.registerScene("Setting_Team", [](platform::core::Scene& scene) { buildSettingTeam(scene); });
   engine.registerScene("ChooseTeam_Scene", buildChooseTeamScene);
   engine.registerScene("Standings", buildStandingsScene);
   engine.registerTemplate("UIMsg", [](platform::core::Scene& scene) -> platform::core::GameObject& {

@@ -40,6 +40,10 @@ std::vector<HitTarget*> KeyNavigation::targets() const {
   std::vector<HitTarget*> all, modal;
   for (HitTarget* t : scene().findObjectsOfType<HitTarget>()) {
     if (!t->focusable || !t->enabled || !t->interactable || !t->getComponent<RectPlacement>()) continue;
+    // A panel slid off the screen keeps its buttons, but nobody can see them to choose them.
+    const core::Vec2 c = centreOf(*t);
+    const core::Screen& sc = scene().engine().screen();
+    if (c.x < 0 || c.y < 0 || c.x > float(sc.width) || c.y > float(sc.height)) continue;
     all.push_back(t);
     if (t->modal) modal.push_back(t);
   }
