@@ -410,6 +410,8 @@ void buildSettingTeam(core::Scene& s, const RoomPanelBuilder& fillRoomPanel) {
   const float W = k.screen.x;
   const float left = -std::min(W * 0.5f - 20, 620.0f);
   const league::Teams teams = squadsOf(s);
+  // This is the online screen however it was reached (the menu stores the same).
+  if (auto* store = s.engine().service<platform::storage::KeyValueStore>()) store->setInt(league::keys::Multi, 1);
 
   auto& ads = s.createObject("Ads").addComponent<menus::AdmobInGame>();
   auto& mdmObj = s.createObject("matchDataManager");
