@@ -25,10 +25,7 @@
 #include "game/league/Fixtures.h"
 #include "game/league/SettingsKeys.h"
 #include "game/match/InGameState_Script.h"
-#include "game/match/Sphere.h"
-#include "game/players/UserBot.h"
 #include "platform/os/Log.h"
-#include "platform/physics/Rigidbody.h"
 #include "platform/ui/DataTable.h"
 
 namespace sim {
@@ -78,14 +75,7 @@ class Campaign {
  public:
   explicit Campaign(app::Bootstrap& boot) : boot_(boot), screen_(boot) {
     boot_.ads().enabled = false;
-    boot_.engine().onSceneLoaded([](platform::core::Scene& s) {
-      if (s.name() != "Football_match") return;
-      s.createObject("UserBot").addComponent<players::UserBot>();
-      // The set-piece pushes are made for a heavy ball body (see the match mode).
-      if (auto* ball = s.findObjectOfType<match::Sphere>())
-        if (auto* rb = ball->gameObject().getComponent<platform::physics::Rigidbody>(); rb && rb->mass() < 2.0f)
-          rb->setMass(6.5f);
-    });
+    letTheBotPlay(boot_.engine());
   }
 
   int round() { return boot_.store().getInt(league::keys::Round, 0); }

@@ -7,9 +7,12 @@
 #include <string_view>
 
 #include "app/scenes/Bootstrap.h"
+#include "game/match/Sphere.h"
+#include "game/players/UserBot.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/ui/Elements.h"
 #include "platform/ui/Gui.h"
 
@@ -30,6 +33,18 @@ class NullGui : public platform::ui::Gui {
   void endScrollView() override {}
   void bar(const Rect&, float, platform::core::Vec4) override {}
 };
+
+// Every "Football_match" the engine loads from now on is played by the user-side bot.
+inline void letTheBotPlay(platform::core::Engine& engine) {
+  engine.onSceneLoaded([](platform::core::Scene& s) {
+    if (s.name() != "Football_match") return;
+    s.createObject("UserBot").addComponent<players::UserBot>();
+    // The set-piece pushes are made for a heavy ball body (see eleven-sim match).
+    if (auto* ball = s.findObjectOfType<match::Sphere>())
+      if (auto* rb = ball->gameObject().getComponent<platform::physics::Rigidbody>(); rb && rb->mass() < 2.0f)
+        rb->setMass(6.5f);
+  });
+}
 
 class ScreenPlayer {
  public:
@@ -80,6 +95,13 @@ class ScreenPlayer {
     platform::core::Vec2 c;
     if (!centreOf(path, c)) return false;
     tapAt(c);
+    return true;
+  }
+  bool tap(platform::core::GameObject& o) {
+    auto* r = o.getComponent<platform::ui::RectPlacement>();
+    if (!r || !o.activeInHierarchy()) return false;
+    auto rect = r->screenRect(engine().screen());
+    tapAt({rect.x + rect.w * 0.5f, rect.y + rect.h * 0.5f});
     return true;
   }
   void tapAt(platform::core::Vec2 p) {
