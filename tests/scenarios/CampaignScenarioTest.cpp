@@ -301,3 +301,75 @@ TEST_F(CampaignScreens, TheOnlineScreenChoosesANationAndOpensTheRoomPanel) {
 }
 
 }  // namespace
+
+namespace {
+
+struct MatchScreens : CampaignScreens {
+  match::InGameState_Script* game = nullptr;
+  void playFromThePreMatchScreen() {
+    open("Select_Team");
+    ASSERT_TRUE(player->tap("Canvas/Base/Play"));
+    ASSERT_TRUE(player->waitForScene("Football_match", 3.0f));
+    game = match::InGameState_Script::of(scene());
+    ASSERT_TRUE(game);
+  }
+  std::string hint() {
+    core::GameObject* o = scene().find("ControlHint");
+    auto* t = o ? o->getComponent<platform::ui::Text>() : nullptr;
+    return t && t->visible ? t->text : "";
+  }
+};
+
+// Escape (a controller's Start) and the HUD's button pause the match; the panel resumes or
+// quits to the menu, and a quit match records nothing.
+TEST_F(MatchScreens, ThePauseStopsTheMatchAndQuittingRecordsNothing) {
+  playFromThePreMatchScreen();
+  const auto before = standings();
+  for (int i = 0; i < 300 && hint().empty(); ++i) player->frame();
+  player->press(Key::Space);  // our kick-off: the ball rolls
+  player->frames(20);
+  player->press(Key::Escape);
+  ASSERT_TRUE(scene().paused());
+  EXPECT_TRUE(scene().find("PausePanel"));
+  const float clock = scene().time().time;
+  core::GameObject* ballObj = scene().findWithTag("Ball");
+  ASSERT_TRUE(ballObj);
+  const core::Vec3 ball = ballObj->transform().position();
+  const int matchState = int(game->state);
+  player->frames(90);
+  EXPECT_EQ(scene().time().time, clock);
+  EXPECT_EQ(ballObj->transform().position(), ball);
+  player->frames(1);
+  EXPECT_EQ(int(game->state), matchState);
+  player->press(Key::Escape);
+  EXPECT_FALSE(scene().paused());
+  EXPECT_FALSE(scene().find("PausePanel"));
+  player->frames(10);
+  EXPECT_GT(scene().time().time, clock);
+  EXPECT_NE(ballObj->transform().position(), ball);
+
+  ASSERT_TRUE(player->tap("PauseButton"));
+  ASSERT_TRUE(scene().paused());
+  ASSERT_TRUE(player->tap("PausePanel/Quit"));
+  ASSERT_TRUE(player->waitForScene("Menu", 3.0f));
+  EXPECT_EQ(store().getInt(keys::Round, 0), 1);
+  EXPECT_EQ(standings(), before);
+}
+
+// While our kick-off waits, a hint names the control in the words of the last device used.
+TEST_F(MatchScreens, TheKickOffHintNamesTheControlOfTheDeviceInUse) {
+  playFromThePreMatchScreen();
+  for (int i = 0; i < 300 && hint().empty(); ++i) player->frame();
+  EXPECT_EQ(hint(), "Tap PASS");
+  player->press(Key::Tab);
+  EXPECT_EQ(hint(), "Press Space");
+  player->device().controllerUsed = true;
+  player->frame();
+  player->device().controllerUsed = false;
+  EXPECT_EQ(hint(), "Press A");
+  player->press(Key::Space);  // the kick-off
+  player->frames(5);
+  EXPECT_EQ(hint(), "");
+}
+
+}  // namespace

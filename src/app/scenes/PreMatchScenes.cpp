@@ -163,7 +163,7 @@ class PreMatchScreen : public core::Behaviour {
 
 // Four formation boards under `panel`, each a pitch with eleven position panels, the seats
 // and one card per squad player; returns the boards in formation order.
-std::vector<GameObject*> buildBoards(ui::Kit& k, GameObject& panel, Vec2 pitchAt, Vec2 benchAt,
+std::vector<GameObject*> buildBoards(kit::Kit& k, GameObject& panel, Vec2 pitchAt, Vec2 benchAt,
                                      const std::vector<std::string>& ids, int order) {
   std::vector<GameObject*> boards;
   for (int b = 0; b < 4; ++b) {
@@ -209,7 +209,7 @@ std::vector<GameObject*> buildBoards(ui::Kit& k, GameObject& panel, Vec2 pitchAt
   return boards;
 }
 
-pui::Dropdown& dropdown(ui::Kit& k, GameObject* parent, const char* name, Vec2 offset, Vec2 size, int order) {
+pui::Dropdown& dropdown(kit::Kit& k, GameObject* parent, const char* name, Vec2 offset, Vec2 size, int order) {
   auto& o = k.rect(name, parent, {0.5f, 0.5f}, offset, size, order);
   auto& d = o.addComponent<pui::Dropdown>();
   d.itemHeight = 40 * k.u;
@@ -225,7 +225,7 @@ struct LineupParts {
   pui::Text* info = nullptr;
 };
 
-LineupParts buildLineup(ui::Kit& k, GameObject& panel, const std::vector<std::string>& ids, float left,
+LineupParts buildLineup(kit::Kit& k, GameObject& panel, const std::vector<std::string>& ids, float left,
                         int order) {
   LineupParts parts;
   const Vec2 pitchAt{left + kPitch.x * 0.5f, -10};
@@ -285,7 +285,7 @@ std::vector<Vec2> formationLayout(std::string_view formation) {
 }
 
 void buildSelectTeam(core::Scene& s) {
-  ui::Kit k(s);
+  kit::Kit k(s);
   k.background(0.3f);
   const float W = k.screen.x;
   const float left = -std::min(W * 0.5f - 20, 620.0f);  // the content's left edge, centred
@@ -313,17 +313,17 @@ void buildSelectTeam(core::Scene& s) {
   *mdmRef = &mdm;
   mdm.icons = opponentIcons();
   mdm.schedules = fixtureCards();
-  auto& roundTitle = k.text("RoundTitle", &base, {0.5f, 0.5f}, {left + 20, 300}, {700, 56}, 10, "", 40, ui::kGold,
+  auto& roundTitle = k.text("RoundTitle", &base, {0.5f, 0.5f}, {left + 20, 300}, {700, 56}, 10, "", 40, kit::kGold,
                             pui::TextAlign::Left, {0, 0.5f});
   mdm.schedule = &k.image("Schedule", &base, {0.5f, 0.5f}, {left + 330, 40}, {640, 320}, 10, "");
   const float oppX = left + 720;
   mdm.awayIcon = &k.image("AwayIcon", &base, {0.5f, 0.5f}, {oppX + 48, 236}, {96, 64}, 10, "");
   auto& oppName = k.text("Opponent", &base, {0.5f, 0.5f}, {oppX + 112, 236}, {380, 44}, 10, "", 30, {1, 1, 1, 1},
                          pui::TextAlign::Left, {0, 0.5f});
-  k.image("OpponentBack", &base, {0.5f, 0.5f}, {oppX + 250, 4}, {500, 400}, 9, "ui/panel", ui::kPanel);
+  k.image("OpponentBack", &base, {0.5f, 0.5f}, {oppX + 250, 4}, {500, 400}, 9, "ui/panel", kit::kPanel);
   for (int i = 0; i < league::kLineupPositions; ++i) {
     const float y = 180 - float(i) * 32;
-    k.text("No", &base, {0.5f, 0.5f}, {oppX + 40, y}, {50, 30}, 10, std::to_string(i + 1), 20, ui::kGold);
+    k.text("No", &base, {0.5f, 0.5f}, {oppX + 40, y}, {50, 30}, 10, std::to_string(i + 1), 20, kit::kGold);
     mdm.playersOther.push_back(&k.text("Player " + std::to_string(i + 1), &base, {0.5f, 0.5f}, {oppX + 76, y},
                                        {400, 30}, 10, std::to_string(i + 1), 20, {1, 1, 1, 0.92f},
                                        pui::TextAlign::Left, {0, 0.5f}));
@@ -354,7 +354,7 @@ void buildSelectTeam(core::Scene& s) {
   la.tablePanel = &tablePanel;
   const float rightX = left + kPitch.x + 30 + 2 * kCard.x + 14 + 30;
   const float colX = std::min(rightX + 140, W * 0.5f - 150);
-  k.text("LineupTitle", &matchPanel, {0.5f, 0.5f}, {colX, 300}, {280, 44}, 120, "LINEUP", 34, ui::kGold);
+  k.text("LineupTitle", &matchPanel, {0.5f, 0.5f}, {colX, 300}, {280, 44}, 120, "LINEUP", 34, kit::kGold);
   k.text("FormationLabel", &matchPanel, {0.5f, 0.5f}, {colX, 240}, {280, 30}, 120, "Formation", 20,
          {0.85f, 0.9f, 1, 0.8f});
   pui::Dropdown& formation = dropdown(k, &matchPanel, "FormationDropdown", {colX, 196}, {240, 50}, 400);
@@ -370,26 +370,26 @@ void buildSelectTeam(core::Scene& s) {
   screen.base = &base;
   screen.matchHome = W * k.u;
   screen.tableHome = -W * k.u;
-  k.button("PlayLineup", &matchPanel, {0.5f, 0.5f}, {colX, -200}, {240, 84}, 120, "PLAY", ui::kGreen, [&la] { la.Play(); },
+  k.button("PlayLineup", &matchPanel, {0.5f, 0.5f}, {colX, -200}, {240, 84}, 120, "PLAY", kit::kGreen, [&la] { la.Play(); },
            36);
-  k.button("Back", &matchPanel, {0.5f, 0.5f}, {colX, -290}, {240, 56}, 120, "BACK", ui::kSlate,
+  k.button("Back", &matchPanel, {0.5f, 0.5f}, {colX, -290}, {240, 56}, 120, "BACK", kit::kSlate,
            [&screen] { screen.back(); }, 22);
-  k.button("Back", &tablePanel, {0.5f, 0.5f}, {0, -330}, {240, 50}, 220, "BACK", ui::kSlate,
+  k.button("Back", &tablePanel, {0.5f, 0.5f}, {0, -330}, {240, 50}, 220, "BACK", kit::kSlate,
            [&screen] { screen.back(); }, 22);
 
   // The base's buttons.
   const float by = -300;
-  k.button("Menu", &base, {0.5f, 0.5f}, {left + 100, by}, {180, 60}, 20, "MENU", ui::kSlate,
+  k.button("Menu", &base, {0.5f, 0.5f}, {left + 100, by}, {180, 60}, 20, "MENU", kit::kSlate,
            [&screen] { screen.back(); }, 22);
-  k.button("Table", &base, {0.5f, 0.5f}, {left + 310, by}, {200, 60}, 20, "TABLE", ui::kBlue,
+  k.button("Table", &base, {0.5f, 0.5f}, {left + 310, by}, {200, 60}, 20, "TABLE", kit::kBlue,
            [&screen] { screen.showTable(); }, 24);
-  k.button("Lineup", &base, {0.5f, 0.5f}, {left + 530, by}, {200, 60}, 20, "LINEUP", ui::kBlue,
+  k.button("Lineup", &base, {0.5f, 0.5f}, {left + 530, by}, {200, 60}, 20, "LINEUP", kit::kBlue,
            [&screen] { screen.showMatch(); }, 24);
-  k.button("Play", &base, {0.5f, 0.5f}, {left + 790, by}, {260, 76}, 20, "PLAY", ui::kGreen, [&la] { la.Play(); },
+  k.button("Play", &base, {0.5f, 0.5f}, {left + 790, by}, {260, 76}, 20, "PLAY", kit::kGreen, [&la] { la.Play(); },
            34);
-  k.button("PrivacyPolicy", &base, {0.5f, 0.5f}, {-left - 250, 304}, {150, 44}, 20, "PRIVACY", ui::kSlate,
+  k.button("PrivacyPolicy", &base, {0.5f, 0.5f}, {-left - 250, 304}, {150, 44}, 20, "PRIVACY", kit::kSlate,
            [&la] { la.PrivacyPolicy(); }, 18);
-  k.button("Exit", &base, {0.5f, 0.5f}, {-left - 80, 304}, {150, 44}, 20, "EXIT", ui::kRed, [&la] { la.Exit(); },
+  k.button("Exit", &base, {0.5f, 0.5f}, {-left - 80, 304}, {150, 44}, 20, "EXIT", kit::kRed, [&la] { la.Exit(); },
            18);
 
   // Offline the formation choice names the cards after Viet Nam's squad: the default choice
@@ -405,7 +405,7 @@ void buildSelectTeam(core::Scene& s) {
 }
 
 void buildSettingTeam(core::Scene& s, const RoomPanelBuilder& fillRoomPanel) {
-  ui::Kit k(s);
+  kit::Kit k(s);
   k.background(0.3f);
   const float W = k.screen.x;
   const float left = -std::min(W * 0.5f - 20, 620.0f);
@@ -427,7 +427,7 @@ void buildSettingTeam(core::Scene& s, const RoomPanelBuilder& fillRoomPanel) {
   la.matchPanel = &matchPanel;
   const float rightX = left + kPitch.x + 30 + 2 * kCard.x + 14 + 30;
   const float colX = std::min(rightX + 140, W * 0.5f - 150);
-  k.text("Title", &matchPanel, {0.5f, 0.5f}, {colX, 310}, {280, 44}, 120, "ONLINE MATCH", 30, ui::kGold);
+  k.text("Title", &matchPanel, {0.5f, 0.5f}, {colX, 310}, {280, 44}, 120, "ONLINE MATCH", 30, kit::kGold);
 
   // The nation: its flag beside the drop-down of every squad's flag.
   la.teamIcon = &k.image("TeamIcon", &matchPanel, {0.5f, 0.5f}, {colX - 80, 250}, {72, 48}, 120, "");
@@ -452,16 +452,16 @@ void buildSettingTeam(core::Scene& s, const RoomPanelBuilder& fillRoomPanel) {
   la.info = &k.text("Info", &matchPanel, {0.5f, 0.5f}, {colX, 20}, {280, 50}, 120, "4-4-2", 36, {1, 1, 1, 1});
   formation.onChanged = [&la](int) { la.selectTactics(); };
 
-  k.button("PlayOnline", &matchPanel, {0.5f, 0.5f}, {colX, -170}, {240, 84}, 120, "PLAY ONLINE", ui::kGreen,
+  k.button("PlayOnline", &matchPanel, {0.5f, 0.5f}, {colX, -170}, {240, 84}, 120, "PLAY ONLINE", kit::kGreen,
            [&la] { la.PlayMulti(); }, 30);
   auto& screen = s.createObject("Screen").addComponent<PreMatchScreen>();
   screen.ads = &la;
   screen.online = true;
-  k.button("Back", &matchPanel, {0.5f, 0.5f}, {colX, -260}, {240, 56}, 120, "BACK", ui::kSlate,
+  k.button("Back", &matchPanel, {0.5f, 0.5f}, {colX, -260}, {240, 56}, 120, "BACK", kit::kSlate,
            [&screen] { screen.back(); }, 22);
-  k.button("PrivacyPolicy", &matchPanel, {0.5f, 0.5f}, {colX - 64, -326}, {120, 40}, 120, "PRIVACY", ui::kSlate,
+  k.button("PrivacyPolicy", &matchPanel, {0.5f, 0.5f}, {colX - 64, -326}, {120, 40}, 120, "PRIVACY", kit::kSlate,
            [&la] { la.PrivacyPolicy(); }, 16);
-  k.button("Exit", &matchPanel, {0.5f, 0.5f}, {colX + 64, -326}, {120, 40}, 120, "EXIT", ui::kRed,
+  k.button("Exit", &matchPanel, {0.5f, 0.5f}, {colX + 64, -326}, {120, 40}, 120, "EXIT", kit::kRed,
            [&la] { la.Exit(); }, 16);
 
   // The waiting window's panel: over everything, hidden until PlayMulti.

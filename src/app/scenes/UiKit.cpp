@@ -6,7 +6,7 @@
 #include "platform/core/Engine.h"
 #include "platform/ui/HitTarget.h"
 
-namespace app::ui {
+namespace app::kit {
 
 Kit::Kit(core::Scene& s) : scene(s) {
   const core::Screen& sc = s.engine().screen();
@@ -73,4 +73,4 @@ void Kit::background(float dim) {
   if (dim > 0) image("Shade", nullptr, {0.5f, 0.5f}, {0, 0}, screen, -99, "", {0.02f, 0.04f, 0.08f, dim});
 }
 
-}  // namespace app::ui
+}  // namespace app::kit

@@ -13,7 +13,7 @@ namespace platform::ui {
 class HitTarget;
 }
 
-namespace app::ui {
+namespace app::kit {
 
 namespace core = platform::core;
 using platform::ui::Image;
@@ -55,4 +55,4 @@ struct Kit {
   void background(float dim = 0.0f);
 };
 
-}  // namespace app::ui
+}  // namespace app::kit
