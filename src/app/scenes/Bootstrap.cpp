@@ -10,6 +10,7 @@
 #include "game/menus/UILoadScene.h"
 #include "game/menus/UIMsg.h"
 #include "platform/anim/Animation.h"
+#include "platform/particles/ParticleSystem.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace app {
@@ -54,6 +55,7 @@ void Bootstrap::frame(const platform::input::DeviceFrame& device, float dt) {
 void installSystems(platform::core::Engine& engine) {
   platform::physics::PhysicsWorld::install(engine);
   platform::anim::AnimationSystem::install(engine);
+  platform::particles::ParticleWorld::install(engine);
 }
 
 void registerServices(platform::core::Engine& engine, const EngineServices& services) {

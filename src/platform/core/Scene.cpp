@@ -211,6 +211,7 @@ void Scene::runStepList(StepList list, Profiler::Phase phase, Call call) {
 
 void Scene::step(float dt) {
   if (paused_) {
+    time_.unscaledDeltaTime = dt;
     time_.deltaTime = dt;
     time_.realtimeSinceStartup = engine_.applicationTime();
     awakePending();
@@ -227,6 +228,8 @@ void Scene::step(float dt) {
     ++time_.frameCount;
     return;
   }
+  time_.unscaledDeltaTime = dt;
+  dt *= std::max(0.0f, time_.timeScale);
   time_.deltaTime = dt;
   time_.time += dt;
   time_.realtimeSinceStartup = engine_.applicationTime();
