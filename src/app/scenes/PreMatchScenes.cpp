@@ -277,7 +277,7 @@ std::vector<Vec2> formationLayout(std::string_view formation) {
     // Across the pitch: negative x at the top, as a player running to the right sees it.
     std::stable_sort(members.begin(), members.end(),
                      [&](int a, int b) { return (*t)[std::size_t(a)].x < (*t)[std::size_t(b)].x; });
-    const float x = n == 1 ? 0.6f : 0.36f + 0.48f * float(l) / float(n - 1);
+    const float x = n == 1 ? 0.6f : 0.345f + 0.495f * float(l) / float(n - 1);
     for (std::size_t k = 0; k < members.size(); ++k)
       out[std::size_t(members[k]) + 1] = {x, 1.0f - float(k + 1) / float(members.size() + 1)};
   }
