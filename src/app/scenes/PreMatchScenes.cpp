@@ -88,32 +88,64 @@ class CardFace : public core::Behaviour {
   pui::ObjectSettings* card = nullptr;
   pui::RectPlacement* number = nullptr;
   float unit = 1.0f;
-  void start() override { layout(); }
+  void start() override {
+    // The board's own name label keeps the player's name; this one shows it fitted to the card.
+    auto& o = scene().createObject("Shown", &card->gameObject());
+    o.addComponent<pui::RectPlacement>();
+    shown_ = &o.addComponent<pui::Text>();
+    layout();
+  }
   void lateUpdate() override { layout(); }
 
  private:
   void layout() {
-    if (!card || !card->name) return;
-    auto* r = card->name->getComponent<pui::RectPlacement>();
+    if (!card || !card->name || !shown_) return;
+    auto* r = shown_->getComponent<pui::RectPlacement>();
     const auto* face = card->getComponent<pui::RectPlacement>();
     const Vec2 size = face->size;
-    // The board reorders the cards as they are picked up; the number stays on its card.
+    // The board reorders the cards as they are picked up; the number and name stay on top.
     if (number) number->sortOrder = face->sortOrder + 1;
+    r->sortOrder = face->sortOrder + 1;
     r->anchor = {0.0f, 0.5f};
     r->pivot = {0.0f, 0.5f};
-    r->offset = {size.x * 0.27f, 0};
-    r->size = {size.x * 0.71f, size.y};
-    card->name->align = pui::TextAlign::Left;
-    card->name->color = {0.08f, 0.1f, 0.16f, 1};
-    // About 0.55 of the font size per letter: long names get a smaller font, not a clipped one.
-    const std::size_t letters = std::max<std::size_t>(1, countLetters(card->name->text));
-    card->name->fontSize = std::min(15.0f * unit, r->size.x / (0.56f * float(letters)));
+    r->offset = {size.x * 0.28f, 0};
+    r->size = {size.x * 0.70f, size.y};
+    card->name->visible = false;
+    shown_->align = pui::TextAlign::Left;
+    shown_->color = {0.08f, 0.1f, 0.16f, 1};
+    if (laidFor_ == card->name->text && laidWidth_ == r->size.x) return;
+    laidFor_ = card->name->text;
+    laidWidth_ = r->size.x;
+    // A long name goes on two lines, broken at the space nearest its middle; about 0.56 of the
+    // font size per letter, so a long line gets a smaller font rather than being clipped.
+    std::string text = laidFor_;
+    std::size_t longest = letters(text);
+    if (longest > 14) {
+      std::size_t best = std::string::npos;
+      for (std::size_t i = 0; i < text.size(); ++i)
+        if (text[i] == ' ' && (best == std::string::npos || dist(text, i) < dist(text, best))) best = i;
+      if (best != std::string::npos) {
+        longest = std::max(letters(text.substr(0, best)), letters(text.substr(best + 1)));
+        text[best] = '\n';
+      }
+    }
+    const bool twoLines = text.find('\n') != std::string::npos;
+    shown_->text = text;
+    shown_->fontSize = std::min((twoLines ? 13.0f : 15.0f) * unit,
+                                r->size.x / (0.56f * float(std::max<std::size_t>(1, longest))));
   }
-  static std::size_t countLetters(const std::string& s) {
+  static std::size_t letters(const std::string& s) {
     std::size_t n = 0;
     for (unsigned char c : s) n += (c & 0xC0) != 0x80;
     return n;
   }
+  static std::size_t dist(const std::string& s, std::size_t i) {
+    const std::size_t l = letters(s.substr(0, i)), rest = letters(s.substr(i + 1));
+    return l > rest ? l - rest : rest - l;
+  }
+  pui::Text* shown_ = nullptr;
+  std::string laidFor_;
+  float laidWidth_ = -1;
 };
 
 // Which of the screen's layers takes the buttons: the base, or a panel slid over it.
@@ -421,18 +453,12 @@ void buildSettingTeam(core::Scene& s, const RoomPanelBuilder& fillRoomPanel) {
   LineupParts lineup = buildLineup(k, matchPanel, cardIds(teams, "Brazil"), left, 110);
   mdm.tactics = lineup.boards;
 
-  auto& la = s.createObject("LoadAds").addComponent<menus::LoadAds>();
-  la.initAds = &ads;
-  la.MDM = &mdm;
-  la.matchPanel = &matchPanel;
   const float rightX = left + kPitch.x + 30 + 2 * kCard.x + 14 + 30;
   const float colX = std::min(rightX + 140, W * 0.5f - 150);
   k.text("Title", &matchPanel, {0.5f, 0.5f}, {colX, 310}, {280, 44}, 120, "ONLINE MATCH", 30, kit::kGold);
 
-  // The nation: its flag beside the drop-down of every squad's flag.
-  la.teamIcon = &k.image("TeamIcon", &matchPanel, {0.5f, 0.5f}, {colX - 80, 250}, {72, 48}, 120, "");
-  la.nationIcon = &k.image("NationIcon", &matchPanel, {0.5f, 0.5f}, {colX + 60, 250}, {144, 96}, 120, "");
-  la.nationIcon->visible = false;  // the team icon shows the same flag; kept for the controller
+  // The nation: its flag over the drop-down of every squad's flag, filled as the screen starts
+  // (before the controller, which shows the chosen nation's flag then).
   pui::Dropdown& nation = dropdown(k, &matchPanel, "NationDropdown", {colX, 180}, {260, 50}, 420);
   auto& loc = nation.gameObject().addComponent<menus::LocalizationHelper>();
   loc.dropDown = &nation;
@@ -440,6 +466,13 @@ void buildSettingTeam(core::Scene& s, const RoomPanelBuilder& fillRoomPanel) {
   loc.flags.push_back("flag.Brazil");
   for (const league::Team& t : teams.NationTeams)
     if (t.nation != "Brazil") loc.flags.push_back("flag." + t.nation);
+  auto& la = s.createObject("LoadAds").addComponent<menus::LoadAds>();
+  la.initAds = &ads;
+  la.MDM = &mdm;
+  la.matchPanel = &matchPanel;
+  la.teamIcon = &k.image("TeamIcon", &matchPanel, {0.5f, 0.5f}, {colX, 244}, {96, 64}, 120, "flag.Brazil");
+  la.nationIcon = &k.image("NationIcon", &matchPanel, {0.5f, 0.5f}, {colX + 60, 250}, {144, 96}, 120, "");
+  la.nationIcon->visible = false;  // the team icon shows the same flag; kept for the controller
   la.seclectDropdown = nation.caption();
   la.selectIcon = nation.icon();
   nation.onChanged = [&la](int) { la.selectTeam(); };
