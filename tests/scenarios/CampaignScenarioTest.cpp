@@ -267,6 +267,28 @@ TEST_F(CampaignScreens, BackAndTheKeysMoveThroughTheScreens) {
   ASSERT_TRUE(player->waitForScene("Menu", 3.0f));
 }
 
+// Privacy opens the address of the setting in the system browser; Exit without a loaded
+// advert quits at once. The same on the pre-match screen.
+TEST_F(CampaignScreens, PrivacyOpensTheSettingsAddressAndExitQuits) {
+  std::vector<std::string> opened;
+  boot->engine().setUrlOpener([&](const std::string& url) { opened.push_back(url); });
+  store().setString(keys::PrivacyPolicyUrl, "https://example.org/our-privacy");
+  for (const char* screen : {"Menu", "Select_Team"}) {
+    open(screen);
+    const std::string base = std::string(screen) == "Menu" ? "Canvas/" : "Canvas/Base/";
+    ASSERT_TRUE(player->tap(base + "PrivacyPolicy")) << screen;
+    ASSERT_EQ(opened.size(), std::string(screen) == "Menu" ? 1u : 2u);
+    EXPECT_EQ(opened.back(), "https://example.org/our-privacy");
+    EXPECT_FALSE(boot->engine().quitRequested());
+    ASSERT_TRUE(player->tap(base + "Exit")) << screen;
+    EXPECT_TRUE(boot->engine().quitRequested()) << screen;
+    boot = std::make_unique<app::Bootstrap>(app::BootstrapOptions{dir.path(), "", 5});
+    boot->ads().enabled = false;
+    boot->engine().setUrlOpener([&](const std::string& url) { opened.push_back(url); });
+    player = std::make_unique<sim::ScreenPlayer>(*boot);
+  }
+}
+
 // The online pre-match screen: Brazil and 4-4-2 at first, the nation choice names the cards
 // after its squad, and play stores the lineup and opens the room panel.
 TEST_F(CampaignScreens, TheOnlineScreenChoosesANationAndOpensTheRoomPanel) {

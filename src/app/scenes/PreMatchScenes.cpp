@@ -338,6 +338,10 @@ void buildSelectTeam(core::Scene& s) {
   buildStandingsPanel(s, table, [mdmRef] {
     if (*mdmRef) (*mdmRef)->loadData();
   });
+  // The panel's buttons are reached by the keys too.
+  for (const char* b : {"ShareButton", "CreditButton", "ResetButton"})
+    if (auto* o = table.transform().find(b))
+      if (auto* hit = o->gameObject().getComponent<pui::HitTarget>()) hit->focusable = true;
 
   // The schedule: fixture card, opponent's flag and players.
   auto& mdmObj = s.createObject("matchDataManager");
