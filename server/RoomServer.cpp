@@ -52,10 +52,29 @@ void RoomServer::onDisconnect(ConnId id) {
   } else if (!c.closing) {
     --pendingCount_;
   }
+  releaseRealm(c);
   auto it = perAddress_.find(c.address);
   if (it != perAddress_.end() && --it->second <= 0) perAddress_.erase(it);
   --connectionCount_;
   c = Connection{};
+}
+
+void RoomServer::drop(ConnId id, DisconnectReason reason) {
+  if (id >= connections_.size() || !connections_[id].active) return;
+  kick(id, connections_[id], reason);
+}
+
+// A realm goes away with its last user (its rooms went with their last members).
+void RoomServer::releaseRealm(Connection& c) {
+  if (c.realm < 0) return;
+  const int index = c.realm;
+  c.realm = -1;
+  Realm& realm = realms_[index];
+  if (--realm.users > 0) return;
+  realmIndex_.erase(realm.key);
+  realm = Realm{};
+  liveRealms_.erase(std::find(liveRealms_.begin(), liveRealms_.end(), index));
+  freeRealms_.push_back(index);
 }
 
 void RoomServer::kick(ConnId id, Connection& c, DisconnectReason reason) {
@@ -173,6 +192,10 @@ void RoomServer::handleHello(ConnId id, Connection& c, const Hello& m, double no
     kick(id, c, DisconnectReason::VersionMismatch);
     return;
   }
+  if (!isValidName(m.userName, kMaxNameLength, true)) {
+    kick(id, c, DisconnectReason::InvalidUserName);
+    return;
+  }
   if (hostUsers_[c.host] >= config_.usersPerHost) {
     for (std::size_t h = 0; h < hostUsers_.size() && h < hostPorts_.size(); ++h) {
       if (hostUsers_[h] < config_.usersPerHost) {
@@ -192,10 +215,26 @@ void RoomServer::handleHello(ConnId id, Connection& c, const Hello& m, double no
   realmKey_.append(m.gameVersion);
   auto it = realmIndex_.find(std::string_view(realmKey_));
   if (it == realmIndex_.end()) {
-    it = realmIndex_.emplace(realmKey_, static_cast<int>(realms_.size())).first;
-    realms_.emplace_back();
+    if (static_cast<int>(realmIndex_.size()) >= config_.maxRealms) {
+      spdlog::warn("client {}: {} realms in use, refusing a new one", id, realmIndex_.size());
+      kick(id, c, DisconnectReason::ServerFull);
+      return;
+    }
+    int index;
+    if (!freeRealms_.empty()) {
+      index = freeRealms_.back();
+      freeRealms_.pop_back();
+    } else {
+      index = static_cast<int>(realms_.size());
+      realms_.emplace_back();
+    }
+    realms_[index] = Realm{};
+    realms_[index].key = realmKey_;
+    liveRealms_.push_back(index);
+    it = realmIndex_.emplace(realmKey_, index).first;
   }
   c.realm = it->second;
+  ++realms_[c.realm].users;
   c.name.assign(m.userName);
   c.ready = true;
   --pendingCount_;
@@ -273,6 +312,10 @@ void RoomServer::createRoom(ConnId id, Connection& c, const CreateRoom& m) {
     fail(id, MsgType::CreateRoom, ErrorCode::TooManyRooms);
     return;
   }
+  if (!isValidName(m.name, kMaxNameLength, true)) {
+    fail(id, MsgType::CreateRoom, ErrorCode::InvalidName);
+    return;
+  }
   Realm& realm = realms_[c.realm];
   std::string name;
   if (m.name.empty()) {
@@ -343,6 +386,10 @@ void RoomServer::joinRoom(ConnId id, Connection& c, int roomIndex, bool created)
 void RoomServer::joinByName(ConnId id, Connection& c, std::string_view name) {
   if (c.room >= 0) {
     fail(id, MsgType::JoinRoom, ErrorCode::AlreadyInRoom);
+    return;
+  }
+  if (!isValidName(name, kMaxNameLength)) {
+    fail(id, MsgType::JoinRoom, ErrorCode::InvalidName);
     return;
   }
   Realm& realm = realms_[c.realm];
@@ -541,6 +588,12 @@ void RoomServer::transfer(ConnId id, Connection& c, const TransferObject& m,
     return;
   }
   Room& r = rooms_[c.room];
+  // Only an object that was created moves: a room id never instantiated is no object, and
+  // moving one would add an object past the room's limit inside another member's range.
+  if (!r.objects.contains(m.id)) {
+    fail(id, MsgType::TransferObject, ErrorCode::InvalidId);
+    return;
+  }
   if (!mayUseObject(r, c, m.id)) {
     fail(id, MsgType::TransferObject, ErrorCode::NotOwner);
     return;
@@ -630,12 +683,12 @@ void RoomServer::sendRoomList(int realmIndex, std::span<const ConnId> to) {
 }
 
 void RoomServer::tick(double now) {
-  for (std::size_t i = 0; i < realms_.size(); ++i) {
+  for (const int i : liveRealms_) {
     Realm& realm = realms_[i];
     if (realm.listDirty && now - realm.lastListSent >= config_.lobbyUpdateInterval) {
       realm.listDirty = false;
       realm.lastListSent = now;
-      if (!realm.lobby.empty()) sendRoomList(static_cast<int>(i), realm.lobby);
+      if (!realm.lobby.empty()) sendRoomList(i, realm.lobby);
     }
   }
   if (pendingCount_ > 0 && now - lastPendingCheck_ >= 0.25) {

@@ -6,10 +6,12 @@
 #include "app/scenes/PreMatchScenes.h"
 #include "app/scenes/StandingsPanel.h"
 #include "game/league/Fixtures.h"
+#include "game/league/Ranking.h"
 #include "game/league/SettingsKeys.h"
 #include "game/menus/UILoadScene.h"
 #include "game/menus/UIMsg.h"
 #include "platform/anim/Animation.h"
+#include "platform/os/Log.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/physics/PhysicsWorld.h"
 
@@ -30,6 +32,11 @@ Bootstrap::Bootstrap(const BootstrapOptions& options) {
   data_ = std::make_unique<DataFolder>(options.dataDir.empty() ? DataFolder::fromEnvironment()
                                                                : DataFolder(options.dataDir));
   store_ = std::make_unique<KeyValueStore>(KeyValueStore::fileIn(*data_));
+  try {
+    league::Ranking(*data_).settleRound(*store_);  // a round a kill interrupted
+  } catch (const std::exception& e) {
+    platform::os::log(std::string("standings: ") + e.what());
+  }
   resources_ = std::make_unique<Resources>(options.assets.empty() ? Resources::fromEnvironment()
                                                                   : Resources(options.assets));
   clips_ = std::make_unique<platform::anim::ClipLibrary>(platform::anim::ClipLibrary::load(*resources_));

@@ -205,22 +205,21 @@ bool decodeBody(Reader& r, Hello& m) {
         r.text(m.gameVersion, kMaxVersionLength) && r.text(m.userName, kMaxNameLength)))
     return false;
   if (m.magic != kHelloMagic) return r.fail();
-  if (!isValidName(m.appId, kMaxAppIdLength, true) || !isValidName(m.gameVersion, kMaxVersionLength, true) ||
-      !isValidName(m.userName, kMaxNameLength, true))
+  // The user name is checked by the server, which answers a bad one with a reason.
+  if (!isValidName(m.appId, kMaxAppIdLength, true) || !isValidName(m.gameVersion, kMaxVersionLength, true))
     return r.fail();
   return true;
 }
 
 bool decodeBody(Reader& r, CreateRoom& m) {
-  if (!(r.text(m.name, kMaxNameLength) && r.u8(m.maxPlayers))) return false;
-  if (!isValidName(m.name, kMaxNameLength, true)) return r.fail();
-  return true;
+  // The room name is checked by the server, which answers a bad one with InvalidName.
+  return r.text(m.name, kMaxNameLength) && r.u8(m.maxPlayers);
 }
 
 bool decodeBody(Reader& r, JoinRoom& m) {
   if (!r.text(m.name, kMaxNameLength)) return false;
-  if (!isValidName(m.name, kMaxNameLength)) return r.fail();
-  return true;
+  if (m.name.empty()) return r.fail();
+  return true;  // the server checks the text and answers a bad one with InvalidName
 }
 
 static bool decodeBody(Reader& r, LoadScene& m) {
