@@ -23,6 +23,8 @@
 #include "platform/ui/DragBoard.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/Elements.h"
+#include "platform/ui/HitTarget.h"
+#include "platform/ui/KeyNavigation.h"
 
 namespace {
 
@@ -169,6 +171,38 @@ TEST_F(CampaignScreens, ADraggedCardIsThePlayerWhoStartsThere) {
   EXPECT_EQ(nameAt(3), nameOf("Viet Nam", 8));
   EXPECT_EQ(nameAt(7), nameOf("Viet Nam", 4));
   EXPECT_EQ(nameAt(10), nameOf("Viet Nam", 15));
+}
+
+// Two taps swap two cards (what the keys and a controller's A do), and a drag picks nothing.
+TEST_F(CampaignScreens, TwoTapsOrTwoKeyPressesSwapTwoCards) {
+  openLineup();
+  auto& m = board("4-4-2");
+  auto card = [&](const std::string& id) -> core::GameObject& {
+    for (auto* c : m.AllObjects)
+      if (c->Id == id) return c->gameObject();
+    throw std::runtime_error("no card " + id);
+  };
+  ASSERT_TRUE(player->tap(card("4")));
+  ASSERT_TRUE(player->tap(card("16")));
+  EXPECT_EQ(cardOnPanel(m, 3), "16");
+  EXPECT_EQ(cardOnPanel(m, 15), "4");
+
+  dragCardToPanel(m, "2", 5);  // a drag swaps, and leaves no card picked
+  EXPECT_EQ(cardOnPanel(m, 5), "2");
+  EXPECT_EQ(cardOnPanel(m, 1), "6");
+  ASSERT_TRUE(player->tap(card("6")));
+  ASSERT_TRUE(player->tap(card("7")));
+  EXPECT_EQ(cardOnPanel(m, 1), "7");
+  EXPECT_EQ(cardOnPanel(m, 6), "6");
+
+  auto* nav = scene().findObjectOfType<platform::ui::KeyNavigation>();
+  ASSERT_TRUE(nav);
+  for (const char* id : {"1", "12"}) {
+    nav->focus(card(id).getComponent<platform::ui::HitTarget>());
+    player->press(Key::Return);
+  }
+  EXPECT_EQ(cardOnPanel(m, 0), "12");
+  EXPECT_EQ(cardOnPanel(m, 11), "1");
 }
 
 TEST_F(CampaignScreens, TheFormationChoiceSwitchesTheBoardAndTheMatch) {

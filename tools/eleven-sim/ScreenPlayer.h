@@ -127,9 +127,10 @@ class ScreenPlayer {
     drag(a, b, steps);
     return true;
   }
-  // A key pressed for one frame.
+  // A key held for one frame and let go in the next.
   void press(platform::input::Key k) {
     device_.setKey(k, true);
+    frame();
     frame();
   }
 

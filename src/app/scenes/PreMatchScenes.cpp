@@ -148,6 +148,56 @@ class CardFace : public core::Behaviour {
   float laidWidth_ = -1;
 };
 
+// Two taps swap two cards: the first picks a card (it lights up), the second puts it where the
+// other one is. With the keys (a controller's D-pad and A) this is how a lineup is changed; with
+// a finger it is the same as dragging one onto the other. A tap that ends a drag picks nothing.
+class SwapByTaps : public core::Behaviour {
+ public:
+  pui::DragDropManager* board = nullptr;
+  Vec4 pickedColor{1.0f, 0.85f, 0.25f, 1.0f};
+
+  void attach(pui::ObjectSettings& card) {
+    auto* hit = card.getComponent<pui::HitTarget>();
+    hit->focusable = true;
+    auto press = hit->onPress;
+    auto drag = hit->onDrag;
+    hit->onPress = [this, press](Vec2 p) {
+      moved_ = false;
+      if (press) press(p);
+    };
+    hit->onDrag = [this, drag](Vec2 p, Vec2 d) {
+      if (d.x != 0 || d.y != 0) moved_ = true;
+      if (drag) drag(p, d);
+    };
+    hit->onTap = [this, &card](Vec2) {
+      if (moved_) {
+        moved_ = false;
+        pick(nullptr);
+        return;
+      }
+      tapped(card);
+    };
+  }
+
+ private:
+  void tapped(pui::ObjectSettings& card) {
+    if (!picked_) return pick(&card);
+    pui::ObjectSettings* first = picked_;
+    pick(nullptr);
+    if (first == &card || !board || !card.panel()) return;
+    board->dropOn(*first, card.panel());
+  }
+  void pick(pui::ObjectSettings* card) {
+    if (picked_)
+      if (auto* img = picked_->getComponent<pui::Image>()) img->color = {1, 1, 1, 1};
+    picked_ = card;
+    if (picked_)
+      if (auto* img = picked_->getComponent<pui::Image>()) img->color = pickedColor;
+  }
+  pui::ObjectSettings* picked_ = nullptr;
+  bool moved_ = false;
+};
+
 // Which of the screen's layers takes the buttons: the base, or a panel slid over it.
 class PreMatchScreen : public core::Behaviour {
  public:
@@ -235,6 +285,9 @@ std::vector<GameObject*> buildBoards(kit::Kit& k, GameObject& panel, Vec2 pitchA
       f.unit = k.u;
       manager.AllObjects.push_back(&card);
     }
+    auto& taps = ddm.addComponent<SwapByTaps>();
+    taps.board = &manager;
+    for (pui::ObjectSettings* c : manager.AllObjects) taps.attach(*c);
     board.setActive(b == 0);
     boards.push_back(&board);
   }
