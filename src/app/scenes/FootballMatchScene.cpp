@@ -654,7 +654,9 @@ void buildPauseAndHints(Scene& s, MatchParts& m) {
   for (GameObject* b : {&resume, &quit}) b->getComponent<platform::ui::HitTarget>()->modal = true;
   // Arrows and Return (a controller's D-pad and A) reach the panel's buttons; Escape (Start)
   // is the pause's own toggle.
-  panel.addComponent<platform::ui::KeyNavigation>().onBack = [] {};
+  auto& nav = panel.addComponent<platform::ui::KeyNavigation>();
+  nav.onBack = [] {};
+  nav.first = resume.getComponent<platform::ui::HitTarget>();
   pause.panel = &panel;
 }
 

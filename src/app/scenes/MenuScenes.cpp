@@ -10,6 +10,7 @@
 #include "game/menus/Menu.h"
 #include "platform/core/Engine.h"
 #include "platform/storage/KeyValueStore.h"
+#include "platform/ui/HitTarget.h"
 #include "platform/ui/KeyNavigation.h"
 
 namespace app {
@@ -84,7 +85,8 @@ void buildMenu(core::Scene& scene) {
   // Right: the buttons, the main one first.
   const core::Vec2 col{1.0f, 0.5f};
   const float x = -250;
-  k.button("Match", &canvas, col, {x, 170}, {380, 84}, 20, "MATCH", kit::kGreen, [&menu] { menu.Match(); }, 36);
+  auto& match =
+      k.button("Match", &canvas, col, {x, 170}, {380, 84}, 20, "MATCH", kit::kGreen, [&menu] { menu.Match(); }, 36);
   k.button("QuickMatch", &canvas, col, {x, 70}, {380, 70}, 20, "QUICK MATCH", kit::kBlue,
            [&menu] { menu.QuickMatch(); }, 28);
   k.button("PlayOnline", &canvas, col, {x, -20}, {380, 70}, 20, "PLAY ONLINE", kit::kBlue,
@@ -96,6 +98,7 @@ void buildMenu(core::Scene& scene) {
   // The menu has nowhere to go back to: Escape does nothing here.
   auto& nav = scene.createObject("Navigation").addComponent<platform::ui::KeyNavigation>();
   nav.onBack = [] {};
+  nav.first = match.getComponent<platform::ui::HitTarget>();
 }
 
 }  // namespace app

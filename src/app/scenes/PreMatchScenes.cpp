@@ -17,6 +17,7 @@
 #include "game/menus/LocalizationHelper.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/input/Input.h"
 #include "platform/os/Log.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/storage/Resources.h"
@@ -207,18 +208,23 @@ class PreMatchScreen : public core::Behaviour {
   GameObject* base = nullptr;
   float matchHome = 0, tableHome = 0;  // the panels' offsets while out of sight
   bool online = false;
+  // The keys' first stop on each layer: the base, the lineup panel, the standings panel.
+  pui::KeyNavigation* nav = nullptr;
+  pui::HitTarget *baseFirst = nullptr, *matchFirst = nullptr, *tableFirst = nullptr;
 
   void showMatch() {
     if (!matchPanel || shown_ == matchPanel) return;
     shown_ = matchPanel;
     ads->ContinueX();
     setBase(false);
+    firstStop(matchFirst);
   }
   void showTable() {
     if (!tablePanel || shown_ == tablePanel) return;
     shown_ = tablePanel;
     ads->Continue();
     setBase(false);
+    firstStop(tableFirst);
   }
   void back() {
     if (shown_ && !online) {
@@ -228,14 +234,29 @@ class PreMatchScreen : public core::Behaviour {
       pui::Tween::start(*shown_, pui::Tween::Property::OffsetX, shown_ == matchPanel ? matchHome : tableHome, o);
       shown_ = nullptr;
       setBase(true);
+      firstStop(baseFirst);
       return;
     }
     pui::ScreenFade::go(scene(), "Menu");
   }
   GameObject* shown() const { return shown_; }
-  void start() override { setBase(!shown_); }
+  void start() override {
+    setBase(!shown_);
+    firstStop(shown_ ? matchFirst : baseFirst);
+    started_ = true;
+  }
 
  private:
+  // A person moving with the keys goes on from the new layer's main button; with a finger the
+  // focus frame stays hidden until a key is pressed.
+  void firstStop(pui::HitTarget* t) {
+    if (!nav) return;
+    nav->first = t;
+    auto* in = scene().engine().service<platform::input::Input>();
+    const bool keys = in && in->lastDevice() != platform::input::Device::Touch;
+    nav->focus(keys && started_ ? t : nullptr);
+  }
+  bool started_ = false;
   void setBase(bool on) {
     if (!base) return;
     for (pui::HitTarget* t : base->getComponentsInChildren<pui::HitTarget>(true)) t->interactable = on;
@@ -459,12 +480,14 @@ void buildSelectTeam(core::Scene& s) {
   screen.base = &base;
   screen.matchHome = W * k.u;
   screen.tableHome = -W * k.u;
-  k.button("PlayLineup", &matchPanel, {0.5f, 0.5f}, {colX, -200}, {240, 84}, 120, "PLAY", kit::kGreen, [&la] { la.Play(); },
-           36);
+  screen.matchFirst = k.button("PlayLineup", &matchPanel, {0.5f, 0.5f}, {colX, -200}, {240, 84}, 120, "PLAY",
+                               kit::kGreen, [&la] { la.Play(); }, 36)
+                          .getComponent<pui::HitTarget>();
   k.button("Back", &matchPanel, {0.5f, 0.5f}, {colX, -290}, {240, 56}, 120, "BACK", kit::kSlate,
            [&screen] { screen.back(); }, 22);
-  k.button("Back", &tablePanel, {0.5f, 0.5f}, {0, -330}, {240, 50}, 220, "BACK", kit::kSlate,
-           [&screen] { screen.back(); }, 22);
+  screen.tableFirst = k.button("Back", &tablePanel, {0.5f, 0.5f}, {0, -330}, {240, 50}, 220, "BACK", kit::kSlate,
+                               [&screen] { screen.back(); }, 22)
+                          .getComponent<pui::HitTarget>();
 
   // The base's buttons.
   const float by = -300;
@@ -474,8 +497,9 @@ void buildSelectTeam(core::Scene& s) {
            [&screen] { screen.showTable(); }, 24);
   k.button("Lineup", &base, {0.5f, 0.5f}, {left + 530, by}, {200, 60}, 20, "LINEUP", kit::kBlue,
            [&screen] { screen.showMatch(); }, 24);
-  k.button("Play", &base, {0.5f, 0.5f}, {left + 790, by}, {260, 76}, 20, "PLAY", kit::kGreen, [&la] { la.Play(); },
-           34);
+  screen.baseFirst = k.button("Play", &base, {0.5f, 0.5f}, {left + 790, by}, {260, 76}, 20, "PLAY", kit::kGreen,
+                              [&la] { la.Play(); }, 34)
+                         .getComponent<pui::HitTarget>();
   k.button("PrivacyPolicy", &base, {0.5f, 0.5f}, {-left - 250, 304}, {150, 44}, 20, "PRIVACY", kit::kSlate,
            [&la] { la.PrivacyPolicy(); }, 18);
   k.button("Exit", &base, {0.5f, 0.5f}, {-left - 80, 304}, {150, 44}, 20, "EXIT", kit::kRed, [&la] { la.Exit(); },
@@ -491,6 +515,7 @@ void buildSelectTeam(core::Scene& s) {
 
   auto& nav = s.createObject("Navigation").addComponent<pui::KeyNavigation>();
   nav.onBack = [&screen] { screen.back(); };
+  screen.nav = &nav;
 }
 
 void buildSettingTeam(core::Scene& s, const RoomPanelBuilder& fillRoomPanel) {
@@ -542,8 +567,8 @@ void buildSettingTeam(core::Scene& s, const RoomPanelBuilder& fillRoomPanel) {
   la.info = &k.text("Info", &matchPanel, {0.5f, 0.5f}, {colX, 20}, {280, 50}, 120, "4-4-2", 36, {1, 1, 1, 1});
   formation.onChanged = [&la](int) { la.selectTactics(); };
 
-  k.button("PlayOnline", &matchPanel, {0.5f, 0.5f}, {colX, -170}, {240, 84}, 120, "PLAY ONLINE", kit::kGreen,
-           [&la] { la.PlayMulti(); }, 30);
+  auto& playOnline = k.button("PlayOnline", &matchPanel, {0.5f, 0.5f}, {colX, -170}, {240, 84}, 120, "PLAY ONLINE",
+                              kit::kGreen, [&la] { la.PlayMulti(); }, 30);
   auto& screen = s.createObject("Screen").addComponent<PreMatchScreen>();
   screen.ads = &la;
   screen.online = true;
@@ -561,6 +586,7 @@ void buildSettingTeam(core::Scene& s, const RoomPanelBuilder& fillRoomPanel) {
   roomPanel.setActive(false);
 
   auto& nav = s.createObject("Navigation").addComponent<pui::KeyNavigation>();
+  nav.first = playOnline.getComponent<pui::HitTarget>();
   nav.onBack = [&screen, &roomPanel] {
     // The waiting window has its own way out; the screen's back waits until it is closed.
     if (!roomPanel.activeSelf()) screen.back();

@@ -110,7 +110,12 @@ void KeyNavigation::update() {
     if (in->getKeyDown(a.key)) {
       if (!f || !shown_) {
         // The first press shows where the focus is before moving it.
-        if (!f && !list.empty()) focused_ = list.front();
+        if (!f && !list.empty()) {
+          HitTarget* start = list.front();
+          for (HitTarget* t : list)
+            if (t == first.get()) start = t;
+          focused_ = start;
+        }
         shown_ = focused_.get() != nullptr;
         return;
       }

@@ -20,6 +20,9 @@ class HitTarget;
 class KeyNavigation : public core::Behaviour {
  public:
   std::function<void()> onBack;
+  // Where the first key press shows the focus (a screen's main button); without one, or when
+  // it cannot be reached, the first target in scene order.
+  core::Ref<HitTarget> first;
   core::Vec4 frameColor{1.0f, 0.85f, 0.2f, 1.0f};
 
   HitTarget* focused() const { return focused_.get(); }
