@@ -270,6 +270,11 @@ TEST_F(CampaignScreens, AfterRoundTenTheTableStartsANewCampaign) {
   store().setInt(keys::Round, 11);
   open("Select_Team");
   EXPECT_EQ(text("Canvas/Base/RoundTitle"), "CAMPAIGN COMPLETE");
+  ASSERT_TRUE(player->tap("Canvas/Base/Play"));  // no round left to play: a banner says what to do
+  player->frames(30);
+  EXPECT_EQ(player->sceneName(), "Select_Team");
+  ASSERT_TRUE(scene().find("UIMsg"));
+  EXPECT_NE(scene().find("UIMsg")->getComponent<menus::UIMsg>()->label->text.find("new campaign"), std::string::npos);
   ASSERT_TRUE(player->tap("Canvas/Base/Table"));
   player->frames(40);
   ASSERT_TRUE(player->tap("tablePanel/Standings/ResetButton"));

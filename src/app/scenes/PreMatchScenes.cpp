@@ -15,6 +15,7 @@
 #include "game/menus/AdmobInGame.h"
 #include "game/menus/LoadAds.h"
 #include "game/menus/LocalizationHelper.h"
+#include "game/menus/ScreenActions.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
@@ -344,6 +345,16 @@ LineupParts buildLineup(kit::Kit& k, GameObject& panel, const std::vector<std::s
   return parts;
 }
 
+// After round ten there is no fixture left: the table's new-campaign button starts again.
+void playRound(menus::LoadAds& la) {
+  auto* store = la.scene().engine().service<platform::storage::KeyValueStore>();
+  if (store && store->getInt(league::keys::Round, 0) > league::kRounds) {
+    menus::showNotice(la.scene(), "All ten rounds are played: TABLE starts a new campaign");
+    return;
+  }
+  la.Play();
+}
+
 void fillFormations(pui::Dropdown& d) {
   d.clearOptions();
   for (const char* f : kFormations) d.addOption({f, ""});
@@ -481,7 +492,7 @@ void buildSelectTeam(core::Scene& s) {
   screen.matchHome = W * k.u;
   screen.tableHome = -W * k.u;
   screen.matchFirst = k.button("PlayLineup", &matchPanel, {0.5f, 0.5f}, {colX, -200}, {240, 84}, 120, "PLAY",
-                               kit::kGreen, [&la] { la.Play(); }, 36)
+                               kit::kGreen, [&la] { playRound(la); }, 36)
                           .getComponent<pui::HitTarget>();
   k.button("Back", &matchPanel, {0.5f, 0.5f}, {colX, -290}, {240, 56}, 120, "BACK", kit::kSlate,
            [&screen] { screen.back(); }, 22);
@@ -498,7 +509,7 @@ void buildSelectTeam(core::Scene& s) {
   k.button("Lineup", &base, {0.5f, 0.5f}, {left + 530, by}, {200, 60}, 20, "LINEUP", kit::kBlue,
            [&screen] { screen.showMatch(); }, 24);
   screen.baseFirst = k.button("Play", &base, {0.5f, 0.5f}, {left + 790, by}, {260, 76}, 20, "PLAY", kit::kGreen,
-                              [&la] { la.Play(); }, 34)
+                              [&la] { playRound(la); }, 34)
                          .getComponent<pui::HitTarget>();
   k.button("PrivacyPolicy", &base, {0.5f, 0.5f}, {-left - 250, 304}, {150, 44}, 20, "PRIVACY", kit::kSlate,
            [&la] { la.PrivacyPolicy(); }, 18);
