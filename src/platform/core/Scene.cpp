@@ -378,7 +378,10 @@ void Scene::sendCollisionExit(GameObject& to, const physics::Collision& c) {
 }
 
 void Scene::overlay(ui::Gui& gui) {
-  runStepList(kGuiList, Phase::Overlay, [&gui](Behaviour* b) { b->onGui(gui); });
+  // A paused scene's overlays stand still with it (labels over players, the power bar).
+  runStepList(kGuiList, Phase::Overlay, [this, &gui](Behaviour* b) {
+    if (!paused_ || b->runWhilePaused) b->onGui(gui);
+  });
 }
 
 void Scene::applicationPause(bool paused) {

@@ -62,7 +62,7 @@ class Scene {
   Random& random() { return random_; }
 
   // A paused scene stands still: no physics, tasks, systems or scene time; only behaviours
-  // marked runWhilePaused get their update and late update (with the real frame time).
+  // marked runWhilePaused get their update, late update and overlay (with the real frame time).
   void setPaused(bool paused) { paused_ = paused; }
   bool paused() const { return paused_; }
 
