@@ -16,6 +16,7 @@
 #include "game/league/SquadData.h"
 #include "game/league/lineUps.h"
 #include "game/league/matchDataManager.h"
+#include "game/match/ControlHint.h"
 #include "game/match/InGameState_Script.h"
 #include "game/menus/UIMsg.h"
 #include "game/players/Player_Script.h"
@@ -431,6 +432,43 @@ TEST_F(MatchScreens, TheKickOffHintNamesTheControlOfTheDeviceInUse) {
   player->press(Key::Space);  // the kick-off
   player->frames(5);
   EXPECT_EQ(hint(), "");
+}
+
+}  // namespace
+
+namespace {
+
+// Which control each wait of the match names, and in whose words.
+TEST_F(MatchScreens, EveryWaitForTheUserNamesItsControl) {
+  playFromThePreMatchScreen();
+  auto* hint = scene().findObjectOfType<match::ControlHint>();
+  ASSERT_TRUE(hint);
+  core::GameObject* ours = game->players[0];
+  core::GameObject* theirs = game->oponents[0];
+  const struct {
+    match::InGameState state;
+    core::GameObject* lastTouched;
+    int penaltyTurns;
+    const char* control;
+  } cases[] = {
+      {match::InGameState::THROW_IN_CHASING, theirs, 0, "PASS"},  // our throw-in
+      {match::InGameState::THROW_IN_CHASING, ours, 0, ""},        // theirs: the CPU takes it
+      {match::InGameState::CORNER_CHASING, theirs, 0, "PASS"},
+      {match::InGameState::CORNER_CHASING, ours, 0, ""},
+      {match::InGameState::PENALTY_CHASING, ours, 2, "SHOOT"},  // our turn in the shoot-out
+      {match::InGameState::PENALTY_CHASING, ours, 3, ""},
+      {match::InGameState::PLAYING, theirs, 0, ""},
+  };
+  for (const auto& c : cases) {
+    game->state = c.state;
+    game->whoLastTouched = c.lastTouched;
+    game->penaltyTurns = c.penaltyTurns;
+    EXPECT_EQ(hint->waitingFor(), c.control) << int(c.state) << " " << c.penaltyTurns;
+  }
+  using platform::input::Device;
+  EXPECT_EQ(match::ControlHint::hintFor("SHOOT", int(Device::Touch)), "Tap SHOOT");
+  EXPECT_EQ(match::ControlHint::hintFor("SHOOT", int(Device::Keyboard)), "Press Left Ctrl");
+  EXPECT_EQ(match::ControlHint::hintFor("SHOOT", int(Device::Controller)), "Press X");
 }
 
 }  // namespace
