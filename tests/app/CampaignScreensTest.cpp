@@ -123,7 +123,8 @@ TEST_F(CampaignScreens, TheMenuShowsTheTitleAndItsButtons) {
   EXPECT_GT(pic.count(title, gold), int(title.w * title.h) / 10) << "the gold title";
   const auto match = rectOf(find("Canvas/Match"));
   EXPECT_GT(pic.count(match, buttonGreen), int(match.w * match.h) / 2) << "the green MATCH button";
-  for (const char* b : {"Canvas/Match", "Canvas/QuickMatch", "Canvas/PlayOnline", "Canvas/PrivacyPolicy", "Canvas/Exit"}) {
+  for (const char* b :
+       {"Canvas/Match", "Canvas/QuickMatch", "Canvas/PlayOnline", "Canvas/PrivacyPolicy", "Canvas/Exit"}) {
     const auto r = rectOf(find(b));
     const int letters = pic.count(r, white);
     EXPECT_GT(letters, 40) << b << ": its caption";

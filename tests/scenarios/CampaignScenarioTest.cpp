@@ -84,7 +84,9 @@ struct CampaignScreens : ::testing::Test {
     ASSERT_TRUE(player->tap("Canvas/Base/Lineup"));
     player->frames(40);
   }
-  std::string cardOnPanel(platform::ui::DragDropManager& m, int panel) { return m.IdManager[std::size_t(panel)]; }
+  std::string cardOnPanel(platform::ui::DragDropManager& m, int panel) {
+    return m.IdManager[std::size_t(panel)];
+  }
   void dragCardToPanel(platform::ui::DragDropManager& m, const std::string& cardId, int panel) {
     const core::Vec2 to = centre(m.AllPanels[std::size_t(panel)]->gameObject());
     for (auto* c : m.AllObjects)
@@ -275,7 +277,8 @@ TEST_F(CampaignScreens, AfterRoundTenTheTableStartsANewCampaign) {
   player->frames(30);
   EXPECT_EQ(player->sceneName(), "Select_Team");
   ASSERT_TRUE(scene().find("UIMsg"));
-  EXPECT_NE(scene().find("UIMsg")->getComponent<menus::UIMsg>()->label->text.find("new campaign"), std::string::npos);
+  EXPECT_NE(scene().find("UIMsg")->getComponent<menus::UIMsg>()->label->text.find("new campaign"),
+            std::string::npos);
   ASSERT_TRUE(player->tap("Canvas/Base/Table"));
   player->frames(40);
   ASSERT_TRUE(player->tap("tablePanel/Standings/ResetButton"));

@@ -125,7 +125,8 @@ class Campaign {
     res.home = fixture->vietNamAtHome ? "Viet Nam" : other;
     res.away = fixture->vietNamAtHome ? other : "Viet Nam";
     int us = 0, them = 0;
-    for (float t = 0; screen_.scene() == match && screen_.engine().pendingScene().empty(); t += ScreenPlayer::kDt) {
+    for (float t = 0; screen_.scene() == match && screen_.engine().pendingScene().empty();
+         t += ScreenPlayer::kDt) {
       need(t < kMatchSeconds, fmt::format("round {}'s match did not end", r));
       us = game->score_player;
       them = game->score_visiting;
@@ -135,7 +136,8 @@ class Campaign {
     res.awayGoals = fixture->vietNamAtHome ? them : us;
     results.push_back(res);
     // A win shows the celebration first, which leads on by itself.
-    need(screen_.waitForScene("Select_Team", 20), fmt::format("round {} did not come back to the pre-match screen", r));
+    need(screen_.waitForScene("Select_Team", 20),
+         fmt::format("round {} did not come back to the pre-match screen", r));
     need(round() == r + 1, fmt::format("round {} was not recorded", r));
   }
 
@@ -213,13 +215,15 @@ int runCampaign(const std::vector<std::string>& args) {
     std::cout << j.dump(2) << "\n";
   } else {
     for (const RoundResult& r : results)
-      std::cout << fmt::format("Round {:>2}: {} {} - {} {}\n", r.round, r.home, r.homeGoals, r.awayGoals, r.away);
+      std::cout << fmt::format("Round {:>2}: {} {} - {} {}\n", r.round, r.home, r.homeGoals, r.awayGoals,
+                               r.away);
     if (!table.empty()) {
-      std::cout << fmt::format("\n{:>3}  {:<14} {:>6} {:>4} {:>4} {:>4}\n", "No", "Nation", "Matchs", "F", "A", "Pts");
+      std::cout << fmt::format("\n{:>3}  {:<14} {:>6} {:>4} {:>4} {:>4}\n", "No", "Nation", "Matchs", "F",
+                               "A", "Pts");
       for (const auto& row : table)
         if (row.size() >= 6)
-          std::cout << fmt::format("{:>3}  {:<14} {:>6} {:>4} {:>4} {:>4}\n", row[0], row[1], row[2], row[3], row[4],
-                                   row[5]);
+          std::cout << fmt::format("{:>3}  {:<14} {:>6} {:>4} {:>4} {:>4}\n", row[0], row[1], row[2], row[3],
+                                   row[4], row[5]);
     }
     std::cout << "Round: " << finalRound << "\n";
     if (!error.empty()) std::cerr << "eleven-sim campaign: " << error << "\n";

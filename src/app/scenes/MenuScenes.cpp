@@ -46,8 +46,8 @@ void buildStartScene(core::Scene& scene) {
   kit::Kit k(scene);
   k.background(0.35f);
   title(k, nullptr, {0.5f, 0.58f}, {0, 0}, 150);
-  k.text("Tagline", nullptr, {0.5f, 0.42f}, {0, 0}, {1000, 50}, 11, "ARCADE FOOTBALL  ·  THE ROAD TO THE FINALS", 30,
-         {0.9f, 0.95f, 1.0f, 0.95f});
+  k.text("Tagline", nullptr, {0.5f, 0.42f}, {0, 0}, {1000, 50}, 11,
+         "ARCADE FOOTBALL  ·  THE ROAD TO THE FINALS", 30, {0.9f, 0.95f, 1.0f, 0.95f});
   k.image("BarBack", nullptr, {0.5f, 0.26f}, {0, 0}, {520, 14}, 11, "ui/pill", {1, 1, 1, 0.18f});
   auto& fill = k.image("BarFill", nullptr, {0.5f, 0.26f}, {0, 0}, {520, 14}, 12, "ui/pill", kit::kGold);
   fill.fillAmount = 0.0f;
@@ -85,15 +85,19 @@ void buildMenu(core::Scene& scene) {
   // Right: the buttons, the main one first.
   const core::Vec2 col{1.0f, 0.5f};
   const float x = -250;
-  auto& match =
-      k.button("Match", &canvas, col, {x, 170}, {380, 84}, 20, "MATCH", kit::kGreen, [&menu] { menu.Match(); }, 36);
-  k.button("QuickMatch", &canvas, col, {x, 70}, {380, 70}, 20, "QUICK MATCH", kit::kBlue,
-           [&menu] { menu.QuickMatch(); }, 28);
-  k.button("PlayOnline", &canvas, col, {x, -20}, {380, 70}, 20, "PLAY ONLINE", kit::kBlue,
-           [&menu] { menu.PlayOnline(); }, 28);
-  k.button("PrivacyPolicy", &canvas, col, {x - 100, -120}, {180, 56}, 20, "PRIVACY", kit::kSlate,
-           [&menu] { menu.PrivacyPolicy(); }, 22);
-  k.button("Exit", &canvas, col, {x + 100, -120}, {180, 56}, 20, "EXIT", kit::kRed, [&menu] { menu.Exit(); }, 22);
+  auto& match = k.button(
+      "Match", &canvas, col, {x, 170}, {380, 84}, 20, "MATCH", kit::kGreen, [&menu] { menu.Match(); }, 36);
+  k.button(
+      "QuickMatch", &canvas, col, {x, 70}, {380, 70}, 20, "QUICK MATCH", kit::kBlue,
+      [&menu] { menu.QuickMatch(); }, 28);
+  k.button(
+      "PlayOnline", &canvas, col, {x, -20}, {380, 70}, 20, "PLAY ONLINE", kit::kBlue,
+      [&menu] { menu.PlayOnline(); }, 28);
+  k.button(
+      "PrivacyPolicy", &canvas, col, {x - 100, -120}, {180, 56}, 20, "PRIVACY", kit::kSlate,
+      [&menu] { menu.PrivacyPolicy(); }, 22);
+  k.button(
+      "Exit", &canvas, col, {x + 100, -120}, {180, 56}, 20, "EXIT", kit::kRed, [&menu] { menu.Exit(); }, 22);
 
   // The menu has nowhere to go back to: Escape does nothing here.
   auto& nav = scene.createObject("Navigation").addComponent<platform::ui::KeyNavigation>();

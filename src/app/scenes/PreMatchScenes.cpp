@@ -57,8 +57,8 @@ std::vector<std::string> fixtureCards() {
   for (int r = 1; r <= league::kRounds; ++r) {
     const league::Round* round = league::roundOf(r);
     std::string vn = "Viet Nam", other(round->opponent);
-    v.push_back("ui/fixture/" + (round->vietNamAtHome ? vn : other) + "/" + (round->vietNamAtHome ? other : vn) +
-                "/Round " + std::to_string(r));
+    v.push_back("ui/fixture/" + (round->vietNamAtHome ? vn : other) + "/" +
+                (round->vietNamAtHome ? other : vn) + "/Round " + std::to_string(r));
   }
   return v;
 }
@@ -232,7 +232,8 @@ class PreMatchScreen : public core::Behaviour {
       pui::Tween::Options o;
       o.duration = 0.3f;
       o.ease = pui::Ease::QuadInOut;
-      pui::Tween::start(*shown_, pui::Tween::Property::OffsetX, shown_ == matchPanel ? matchHome : tableHome, o);
+      pui::Tween::start(*shown_, pui::Tween::Property::OffsetX, shown_ == matchPanel ? matchHome : tableHome,
+                        o);
       shown_ = nullptr;
       setBase(true);
       firstStop(baseFirst);
@@ -299,8 +300,8 @@ std::vector<GameObject*> buildBoards(kit::Kit& k, GameObject& panel, Vec2 pitchA
       card.Id = ids[i];
       card.SwitchObjects = true;  // a card dropped on a taken position swaps places with it
       card.name->text = "Player " + ids[i];
-      auto& number = k.text("Number", &face.gameObject(), {0.0f, 0.5f}, {kCard.y * 0.5f, 0}, {kCard.y, kCard.y},
-                            order + 11, ids[i], 18, {1, 1, 1, 1});
+      auto& number = k.text("Number", &face.gameObject(), {0.0f, 0.5f}, {kCard.y * 0.5f, 0},
+                            {kCard.y, kCard.y}, order + 11, ids[i], 18, {1, 1, 1, 1});
       auto& f = face.gameObject().addComponent<CardFace>();
       f.card = &card;
       f.number = number.getComponent<pui::RectPlacement>();
@@ -316,7 +317,8 @@ std::vector<GameObject*> buildBoards(kit::Kit& k, GameObject& panel, Vec2 pitchA
   return boards;
 }
 
-pui::Dropdown& dropdown(kit::Kit& k, GameObject* parent, const char* name, Vec2 offset, Vec2 size, int order) {
+pui::Dropdown& dropdown(kit::Kit& k, GameObject* parent, const char* name, Vec2 offset, Vec2 size,
+                        int order) {
   auto& o = k.rect(name, parent, {0.5f, 0.5f}, offset, size, order);
   auto& d = o.addComponent<pui::Dropdown>();
   d.itemHeight = 40 * k.u;
@@ -417,7 +419,8 @@ void buildSelectTeam(core::Scene& s) {
   auto mdmRef = std::make_shared<league::matchDataManager*>(nullptr);
   auto& tablePanel = k.screenPanel("tablePanel", nullptr, 200);
   tablePanel.getComponent<pui::RectPlacement>()->offset.x = -W * k.u;
-  auto& tableShade = k.image("Shade", &tablePanel, {0.5f, 0.5f}, {0, 0}, k.screen, 200, "", {0.03f, 0.06f, 0.11f, 1.0f});
+  auto& tableShade =
+      k.image("Shade", &tablePanel, {0.5f, 0.5f}, {0, 0}, k.screen, 200, "", {0.03f, 0.06f, 0.11f, 1.0f});
   tableShade.gameObject().addComponent<pui::HitTarget>();  // the layer under it takes no touches
   auto& table = k.rect("Standings", &tablePanel, {0.5f, 0.5f}, {0, -10}, {1000, 600}, 210);
   buildStandingsPanel(s, table, [mdmRef] {
@@ -434,13 +437,13 @@ void buildSelectTeam(core::Scene& s) {
   *mdmRef = &mdm;
   mdm.icons = opponentIcons();
   mdm.schedules = fixtureCards();
-  auto& roundTitle = k.text("RoundTitle", &base, {0.5f, 0.5f}, {left + 20, 300}, {700, 56}, 10, "", 40, kit::kGold,
-                            pui::TextAlign::Left, {0, 0.5f});
+  auto& roundTitle = k.text("RoundTitle", &base, {0.5f, 0.5f}, {left + 20, 300}, {700, 56}, 10, "", 40,
+                            kit::kGold, pui::TextAlign::Left, {0, 0.5f});
   mdm.schedule = &k.image("Schedule", &base, {0.5f, 0.5f}, {left + 330, 40}, {640, 320}, 10, "");
   const float oppX = left + 720;
   mdm.awayIcon = &k.image("AwayIcon", &base, {0.5f, 0.5f}, {oppX + 48, 236}, {96, 64}, 10, "");
-  auto& oppName = k.text("Opponent", &base, {0.5f, 0.5f}, {oppX + 112, 236}, {380, 44}, 10, "", 30, {1, 1, 1, 1},
-                         pui::TextAlign::Left, {0, 0.5f});
+  auto& oppName = k.text("Opponent", &base, {0.5f, 0.5f}, {oppX + 112, 236}, {380, 44}, 10, "", 30,
+                         {1, 1, 1, 1}, pui::TextAlign::Left, {0, 0.5f});
   k.image("OpponentBack", &base, {0.5f, 0.5f}, {oppX + 250, 4}, {500, 400}, 9, "ui/panel", kit::kPanel);
   for (int i = 0; i < league::kLineupPositions; ++i) {
     const float y = 180 - float(i) * 32;
@@ -453,8 +456,8 @@ void buildSelectTeam(core::Scene& s) {
       [&s, &roundTitle, &oppName, &mdm] {
         auto* store = s.engine().service<platform::storage::KeyValueStore>();
         const int r = store ? store->getInt(league::keys::Round, 0) : 0;
-        roundTitle.text = r > league::kRounds ? "CAMPAIGN COMPLETE"
-                                              : "ROUND " + std::to_string(std::max(1, r)) + " OF 10";
+        roundTitle.text =
+            r > league::kRounds ? "CAMPAIGN COMPLETE" : "ROUND " + std::to_string(std::max(1, r)) + " OF 10";
         oppName.text = mdm.opponent();
         return false;
       },
@@ -463,7 +466,8 @@ void buildSelectTeam(core::Scene& s) {
   // The lineup panel, out of sight to the right until LINEUP slides it in.
   auto& matchPanel = k.screenPanel("matchPanel", nullptr, 100);
   matchPanel.getComponent<pui::RectPlacement>()->offset.x = W * k.u;
-  auto& matchShade = k.image("Shade", &matchPanel, {0.5f, 0.5f}, {0, 0}, k.screen, 100, "", {0.03f, 0.06f, 0.11f, 1.0f});
+  auto& matchShade =
+      k.image("Shade", &matchPanel, {0.5f, 0.5f}, {0, 0}, k.screen, 100, "", {0.03f, 0.06f, 0.11f, 1.0f});
   matchShade.gameObject().addComponent<pui::HitTarget>();
   LineupParts lineup = buildLineup(k, matchPanel, cardIds(teams, "Viet Nam"), left, 110);
   mdm.tactics = lineup.boards;
@@ -481,7 +485,8 @@ void buildSelectTeam(core::Scene& s) {
   pui::Dropdown& formation = dropdown(k, &matchPanel, "FormationDropdown", {colX, 196}, {240, 50}, 400);
   fillFormations(formation);
   la.labelDropdown = formation.caption();
-  la.info = &k.text("Info", &matchPanel, {0.5f, 0.5f}, {colX, 130}, {280, 60}, 120, "4-4-2", 44, {1, 1, 1, 1});
+  la.info =
+      &k.text("Info", &matchPanel, {0.5f, 0.5f}, {colX, 130}, {280, 60}, 120, "4-4-2", 44, {1, 1, 1, 1});
   formation.onChanged = [&la](int) { la.selectTacticsVN(); };
 
   auto& screen = s.createObject("Screen").addComponent<PreMatchScreen>();
@@ -491,30 +496,39 @@ void buildSelectTeam(core::Scene& s) {
   screen.base = &base;
   screen.matchHome = W * k.u;
   screen.tableHome = -W * k.u;
-  screen.matchFirst = k.button("PlayLineup", &matchPanel, {0.5f, 0.5f}, {colX, -200}, {240, 84}, 120, "PLAY",
-                               kit::kGreen, [&la] { playRound(la); }, 36)
+  screen.matchFirst = k.button(
+                           "PlayLineup", &matchPanel, {0.5f, 0.5f}, {colX, -200}, {240, 84}, 120, "PLAY",
+                           kit::kGreen, [&la] { playRound(la); }, 36)
                           .getComponent<pui::HitTarget>();
-  k.button("Back", &matchPanel, {0.5f, 0.5f}, {colX, -290}, {240, 56}, 120, "BACK", kit::kSlate,
-           [&screen] { screen.back(); }, 22);
-  screen.tableFirst = k.button("Back", &tablePanel, {0.5f, 0.5f}, {0, -330}, {240, 50}, 220, "BACK", kit::kSlate,
-                               [&screen] { screen.back(); }, 22)
+  k.button(
+      "Back", &matchPanel, {0.5f, 0.5f}, {colX, -290}, {240, 56}, 120, "BACK", kit::kSlate,
+      [&screen] { screen.back(); }, 22);
+  screen.tableFirst = k.button(
+                           "Back", &tablePanel, {0.5f, 0.5f}, {0, -330}, {240, 50}, 220, "BACK", kit::kSlate,
+                           [&screen] { screen.back(); }, 22)
                           .getComponent<pui::HitTarget>();
 
   // The base's buttons.
   const float by = -300;
-  k.button("Menu", &base, {0.5f, 0.5f}, {left + 100, by}, {180, 60}, 20, "MENU", kit::kSlate,
-           [&screen] { screen.back(); }, 22);
-  k.button("Table", &base, {0.5f, 0.5f}, {left + 310, by}, {200, 60}, 20, "TABLE", kit::kBlue,
-           [&screen] { screen.showTable(); }, 24);
-  k.button("Lineup", &base, {0.5f, 0.5f}, {left + 530, by}, {200, 60}, 20, "LINEUP", kit::kBlue,
-           [&screen] { screen.showMatch(); }, 24);
-  screen.baseFirst = k.button("Play", &base, {0.5f, 0.5f}, {left + 790, by}, {260, 76}, 20, "PLAY", kit::kGreen,
-                              [&la] { playRound(la); }, 34)
+  k.button(
+      "Menu", &base, {0.5f, 0.5f}, {left + 100, by}, {180, 60}, 20, "MENU", kit::kSlate,
+      [&screen] { screen.back(); }, 22);
+  k.button(
+      "Table", &base, {0.5f, 0.5f}, {left + 310, by}, {200, 60}, 20, "TABLE", kit::kBlue,
+      [&screen] { screen.showTable(); }, 24);
+  k.button(
+      "Lineup", &base, {0.5f, 0.5f}, {left + 530, by}, {200, 60}, 20, "LINEUP", kit::kBlue,
+      [&screen] { screen.showMatch(); }, 24);
+  screen.baseFirst = k.button(
+                          "Play", &base, {0.5f, 0.5f}, {left + 790, by}, {260, 76}, 20, "PLAY", kit::kGreen,
+                          [&la] { playRound(la); }, 34)
                          .getComponent<pui::HitTarget>();
-  k.button("PrivacyPolicy", &base, {0.5f, 0.5f}, {-left - 250, 304}, {150, 44}, 20, "PRIVACY", kit::kSlate,
-           [&la] { la.PrivacyPolicy(); }, 18);
-  k.button("Exit", &base, {0.5f, 0.5f}, {-left - 80, 304}, {150, 44}, 20, "EXIT", kit::kRed, [&la] { la.Exit(); },
-           18);
+  k.button(
+      "PrivacyPolicy", &base, {0.5f, 0.5f}, {-left - 250, 304}, {150, 44}, 20, "PRIVACY", kit::kSlate,
+      [&la] { la.PrivacyPolicy(); }, 18);
+  k.button(
+      "Exit", &base, {0.5f, 0.5f}, {-left - 80, 304}, {150, 44}, 20, "EXIT", kit::kRed, [&la] { la.Exit(); },
+      18);
 
   // Offline the formation choice names the cards after Viet Nam's squad: the default choice
   // does the same once the schedule has started.
@@ -536,7 +550,8 @@ void buildSettingTeam(core::Scene& s, const RoomPanelBuilder& fillRoomPanel) {
   const float left = -std::min(W * 0.5f - 20, 620.0f);
   const league::Teams teams = squadsOf(s);
   // This is the online screen however it was reached (the menu stores the same).
-  if (auto* store = s.engine().service<platform::storage::KeyValueStore>()) store->setInt(league::keys::Multi, 1);
+  if (auto* store = s.engine().service<platform::storage::KeyValueStore>())
+    store->setInt(league::keys::Multi, 1);
 
   auto& ads = s.createObject("Ads").addComponent<menus::AdmobInGame>();
   auto& mdmObj = s.createObject("matchDataManager");
@@ -578,17 +593,21 @@ void buildSettingTeam(core::Scene& s, const RoomPanelBuilder& fillRoomPanel) {
   la.info = &k.text("Info", &matchPanel, {0.5f, 0.5f}, {colX, 20}, {280, 50}, 120, "4-4-2", 36, {1, 1, 1, 1});
   formation.onChanged = [&la](int) { la.selectTactics(); };
 
-  auto& playOnline = k.button("PlayOnline", &matchPanel, {0.5f, 0.5f}, {colX, -170}, {240, 84}, 120, "PLAY ONLINE",
-                              kit::kGreen, [&la] { la.PlayMulti(); }, 30);
+  auto& playOnline = k.button(
+      "PlayOnline", &matchPanel, {0.5f, 0.5f}, {colX, -170}, {240, 84}, 120, "PLAY ONLINE", kit::kGreen,
+      [&la] { la.PlayMulti(); }, 30);
   auto& screen = s.createObject("Screen").addComponent<PreMatchScreen>();
   screen.ads = &la;
   screen.online = true;
-  k.button("Back", &matchPanel, {0.5f, 0.5f}, {colX, -260}, {240, 56}, 120, "BACK", kit::kSlate,
-           [&screen] { screen.back(); }, 22);
-  k.button("PrivacyPolicy", &matchPanel, {0.5f, 0.5f}, {colX - 64, -326}, {120, 40}, 120, "PRIVACY", kit::kSlate,
-           [&la] { la.PrivacyPolicy(); }, 16);
-  k.button("Exit", &matchPanel, {0.5f, 0.5f}, {colX + 64, -326}, {120, 40}, 120, "EXIT", kit::kRed,
-           [&la] { la.Exit(); }, 16);
+  k.button(
+      "Back", &matchPanel, {0.5f, 0.5f}, {colX, -260}, {240, 56}, 120, "BACK", kit::kSlate,
+      [&screen] { screen.back(); }, 22);
+  k.button(
+      "PrivacyPolicy", &matchPanel, {0.5f, 0.5f}, {colX - 64, -326}, {120, 40}, 120, "PRIVACY", kit::kSlate,
+      [&la] { la.PrivacyPolicy(); }, 16);
+  k.button(
+      "Exit", &matchPanel, {0.5f, 0.5f}, {colX + 64, -326}, {120, 40}, 120, "EXIT", kit::kRed,
+      [&la] { la.Exit(); }, 16);
 
   // The waiting window's panel: over everything, hidden until PlayMulti.
   auto& roomPanel = k.screenPanel("roomPanel", nullptr, 1000);

@@ -47,7 +47,8 @@ Text& Kit::text(const std::string& name, core::GameObject* parent, core::Vec2 an
 
 core::GameObject& Kit::button(const std::string& name, core::GameObject* parent, core::Vec2 anchor,
                               core::Vec2 offset, core::Vec2 size, int order, const std::string& caption,
-                              core::Vec4 color, std::function<void()> onTap, float fontSize, core::Vec2 pivot) {
+                              core::Vec4 color, std::function<void()> onTap, float fontSize,
+                              core::Vec2 pivot) {
   auto& o = rect(name, parent, anchor, offset, size, order, pivot);
   auto& face = o.addComponent<Image>();
   face.sprite = "ui/pill";

@@ -36,8 +36,8 @@ struct Kit {
   core::Vec2 screen{0.0f};  // the screen in design units
 
   // An element placed on its parent's rectangle (the screen for none), in design units.
-  core::GameObject& rect(const std::string& name, core::GameObject* parent, core::Vec2 anchor, core::Vec2 offset,
-                         core::Vec2 size, int order, core::Vec2 pivot = {0.5f, 0.5f});
+  core::GameObject& rect(const std::string& name, core::GameObject* parent, core::Vec2 anchor,
+                         core::Vec2 offset, core::Vec2 size, int order, core::Vec2 pivot = {0.5f, 0.5f});
   Image& image(const std::string& name, core::GameObject* parent, core::Vec2 anchor, core::Vec2 offset,
                core::Vec2 size, int order, const std::string& sprite, core::Vec4 color = {1, 1, 1, 1},
                core::Vec2 pivot = {0.5f, 0.5f});
@@ -46,9 +46,10 @@ struct Kit {
              core::Vec4 color = {1, 1, 1, 1}, platform::ui::TextAlign align = platform::ui::TextAlign::Center,
              core::Vec2 pivot = {0.5f, 0.5f});
   // A rounded button with a caption; a tap (or the focus keys) calls onTap.
-  core::GameObject& button(const std::string& name, core::GameObject* parent, core::Vec2 anchor, core::Vec2 offset,
-                           core::Vec2 size, int order, const std::string& caption, core::Vec4 color,
-                           std::function<void()> onTap, float fontSize = 26.0f, core::Vec2 pivot = {0.5f, 0.5f});
+  core::GameObject& button(const std::string& name, core::GameObject* parent, core::Vec2 anchor,
+                           core::Vec2 offset, core::Vec2 size, int order, const std::string& caption,
+                           core::Vec4 color, std::function<void()> onTap, float fontSize = 26.0f,
+                           core::Vec2 pivot = {0.5f, 0.5f});
   // A full-screen root element (a canvas or a panel that slides across it).
   core::GameObject& screenPanel(const std::string& name, core::GameObject* parent, int order);
   // The camera and the background picture of a menu screen.

@@ -182,8 +182,8 @@ bool matchDataManager::calculateDataToPlayMulti() {
   auto* data = scene().engine().service<platform::storage::DataFolder>();
   if (!data) return false;
   lineUps(*data).addLineUp(lineUp(nums, store ? store->getString(keys::Local) : std::string(),
-                             store ? store->getString(keys::Information) : std::string()),
-                      master ? 0 : 1);
+                                  store ? store->getString(keys::Information) : std::string()),
+                           master ? 0 : 1);
   return true;
 }
 

@@ -20,7 +20,7 @@ class ControlHint : public platform::core::Behaviour {
   InGameState_Script* game = nullptr;
   platform::ui::Text* label = nullptr;
   platform::ui::Image* back = nullptr;  // shown with the label
-  float delaySeconds = 0.6f;  // a wait this short needs no hint
+  float delaySeconds = 0.6f;            // a wait this short needs no hint
 
   // The control play waits for now: "PASS", "SHOOT", or empty when it waits for nobody.
   std::string waitingFor() const;
