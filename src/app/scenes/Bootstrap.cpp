@@ -4,8 +4,9 @@
 #include "app/scenes/FootballMatchScene.h"
 #include "app/scenes/FootballNetScene.h"
 #include "app/scenes/LobbyScenes.h"
-#include "app/scenes/SelectTeamPlaceholder.h"
-#include "app/scenes/SettingTeamPlaceholder.h"
+#include "app/scenes/MenuScenes.h"
+#include "app/scenes/PreMatchScenes.h"
+#include "app/scenes/WaitingWindow.h"
 #include "app/scenes/StandingsPanel.h"
 #include "game/league/Fixtures.h"
 #include "game/league/Ranking.h"
@@ -102,8 +103,14 @@ void registerScenes(platform::core::Engine& engine) {
     buildFootballMatch(scene,
                        MatchSceneOptions::fromStore(engine.service<platform::storage::KeyValueStore>()));
   });
-  if (!engine.hasScene("Select_Team")) engine.registerScene("Select_Team", buildSelectTeamPlaceholder);
-  if (!engine.hasScene("Setting_Team")) engine.registerScene("Setting_Team", buildSettingTeamPlaceholder);
+  engine.registerScene(kStartScene, buildStartScene);
+  engine.registerScene("Menu", buildMenu);
+  engine.registerScene("Select_Team", buildSelectTeam);
+  engine.registerScene("Setting_Team", [](platform::core::Scene& scene) {
+    buildSettingTeam(scene, [](platform::core::Scene& s, platform::core::GameObject& roomPanel) {
+      buildWaitingWindow(s, roomPanel);
+    });
+  });
   engine.registerScene("Football_Net", buildFootballNetScene);
   engine.registerScene("Lobby", buildLobbyScene);
   engine.registerScene("CreateRoom_Scene", buildCreateRoomScene);
