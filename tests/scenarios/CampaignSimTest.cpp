@@ -42,7 +42,9 @@ void expectWholeCampaign(const nlohmann::json& j) {
     EXPECT_EQ(row["Matchs"], 10) << row["Nation"];
     goalsFor += row["F"].get<int>();
     goalsAgainst += row["A"].get<int>();
-    if (i > 0) EXPECT_GE(j["table"][i - 1]["Pts"].get<int>(), row["Pts"].get<int>());
+    if (i > 0) {
+      EXPECT_GE(j["table"][i - 1]["Pts"].get<int>(), row["Pts"].get<int>());
+    }
   }
   EXPECT_EQ(goalsFor, goalsAgainst);
 }
