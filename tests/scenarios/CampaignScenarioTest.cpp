@@ -13,6 +13,7 @@
 #include "app/scenes/MenuScenes.h"
 #include "game/league/Ranking.h"
 #include "game/league/SettingsKeys.h"
+#include "platform/particles/ParticleSystem.h"
 #include "game/league/SquadData.h"
 #include "game/league/lineUps.h"
 #include "game/league/matchDataManager.h"
@@ -401,9 +402,17 @@ TEST_F(MatchScreens, ThePauseStopsTheMatchAndQuittingRecordsNothing) {
   ASSERT_TRUE(ballObj);
   const core::Vec3 ball = ballObj->transform().position();
   const int matchState = int(game->state);
+  // The panel's motes move by real time while the match's time stands still.
+  core::GameObject* drift = scene().find("PausePanel/PauseDrift");
+  ASSERT_TRUE(drift);
+  const auto& motes = drift->getComponent<platform::particles::ParticleSystem>()->particles();
+  ASSERT_FALSE(motes.empty());
+  const core::Vec3 mote = motes.front().position;
   player->frames(90);
   EXPECT_EQ(scene().time().time, clock);
   EXPECT_EQ(ballObj->transform().position(), ball);
+  ASSERT_FALSE(motes.empty());
+  EXPECT_NE(motes.front().position, mote);
   player->frames(1);
   EXPECT_EQ(int(game->state), matchState);
   player->press(Key::Escape);
