@@ -84,7 +84,7 @@ TEST_F(SaveStores, StandingsRoundTripAndScores) {
 
 TEST_F(SaveStores, UndecodableStandingsKeepACopyAside) {
   const auto file = dir.path() / "data.bin";
-  { std::ofstream(file, std::ios::binary) << "\x00\x01garbage"; }
+  { std::ofstream(file, std::ios::binary) << std::string("\x00\x01garbage", 9); }
   const auto before = bytesOf(file);
   Ranking ranking(file);
   EXPECT_THROW(ranking.Read(), FormatError);

@@ -326,13 +326,14 @@ class Parser {
     return instance(id, at, info, depth);
   }
 
-  std::int32_t instance(std::int32_t id, std::size_t at, std::shared_ptr<const ClassInfo> info, int depth) {
+  std::int32_t instance(std::int32_t id, std::size_t at, const std::shared_ptr<const ClassInfo>& info,
+                        int depth) {
     Obj obj(Obj::Instance);
     obj.offset = at;
     obj.info = info;
     // Claim the id before reading members so an inline member cannot reuse it.
     store(id, Obj(Obj::Instance));
-    for (const MemberInfo& m : info->members) {
+    for (const MemberInfo& m : obj.info->members) {
       std::size_t valueAt = pos_;
       if (m.binaryType == Primitive)
         obj.values.push_back(primitive(valueAt, m.primitive));
