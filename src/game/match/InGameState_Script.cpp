@@ -165,7 +165,7 @@ void InGameState_Script::loadSquads() {
   try {
     auto list = data_ ? league::lineUps(*data_).read() : std::vector<league::lineUp>();
     if (!list.empty())
-      nums = list[0].playerNums;
+      nums = list[0].playerNums.value_or(std::vector<std::int32_t>());
     else
       platform::os::log(
           "lineup: no lineup stored; the user's side is taken from the squad in shirt-number order");

@@ -559,10 +559,10 @@ class Resolver {
       case Val::Int:
         return {MemberKind::Int32, v.v};
       case Val::Null:
-        // A null string or list member reads as empty; its declared type tells which.
-        if (info.binaryType == String) return {MemberKind::String, std::string()};
+        // A null string or list member stays null; its declared type tells which kind it is.
+        if (info.binaryType == String) return {MemberKind::String, nrbf::Null{}};
         if (info.binaryType == SystemClass || info.binaryType == Class)
-          return {MemberKind::Int32List, std::vector<std::int32_t>()};
+          return {MemberKind::Int32List, nrbf::Null{}};
         fail(where + " is null and its type is not declared");
       case Val::Ref:
         break;
