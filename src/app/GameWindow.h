@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include "app/scenes/FixedStepper.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Audio.h"
 #include "platform/render/Devices.h"
@@ -27,6 +28,7 @@ struct Options {
   float volume = -1.0f;  // 0..1; below 0: the stored volume (0.8 at first)
   bool vsync = true;
   bool demo = false;          // the user-side bot plays the match
+  std::string server;         // room service "HOST:PORT" or "default"; empty: the stored one
   bool finishFrames = false;  // wait for the GPU every frame (honest timings in benchmarks)
   bool help = false;
 
@@ -93,6 +95,7 @@ class GameWindow {
   platform::render::Devices devices_;
   Timing timing_;
   std::uint64_t lastTicks_ = 0;
+  FixedStepper stepper_;
   bool paused_ = false, minimised_ = false, quit_ = false;
   std::vector<std::uint8_t> pixels_;
   int keptW_ = 0, keptH_ = 0;
