@@ -113,7 +113,7 @@ TEST_F(CampaignScreens, TitleMenuAndTheFirstVisit) {
   EXPECT_EQ(store().getInt(keys::Round, 0), 1);
   auto table = standings();
   ASSERT_EQ(table.size(), 6u);
-  for (const auto& t : table) EXPECT_EQ(t.matchs, 0) << t.name;
+  for (const auto& t : table) EXPECT_EQ(t.matchs, 0) << t.name.value_or("(null)");
   EXPECT_EQ(store().getString(keys::Local), "Saudi Arabia");
   EXPECT_EQ(store().getString(keys::Visit), "Viet Nam");
   EXPECT_EQ(sprite("Canvas/Base/Schedule"), "ui/fixture/Saudi Arabia/Viet Nam/Round 1");
@@ -363,7 +363,8 @@ TEST_F(CampaignScreens, TheOnlineScreenChoosesANationAndOpensTheRoomPanel) {
   ASSERT_EQ(lineups.size(), 1u);
   EXPECT_EQ(lineups[0].name, "Japan");
   EXPECT_EQ(lineups[0].tactic, "4-4-2");
-  EXPECT_EQ(lineups[0].playerNums.size(), 11u);
+  ASSERT_TRUE(lineups[0].playerNums.has_value());
+  EXPECT_EQ(lineups[0].playerNums->size(), 11u);
 }
 
 }  // namespace
