@@ -500,7 +500,15 @@ void RoomClient::onOperationFailed(const ServerMessage& m) {
     case MsgType::JoinRoom:
       e.type = EventType::JoinRoomFailed;
       if (move_ && move_->op == MsgType::JoinRandom) {
-        // The game asked for any room; the one found elsewhere filled up on the way.
+        // The game asked for any room; the one found elsewhere filled up on the way (the
+        // lobby's copy of other servers' rooms is a moment old). Look again from here, once.
+        if (!move_->retried) {
+          move_->retried = true;
+          out_.clear();
+          Writer w(out_);
+          encodeEmpty(w, MsgType::JoinRandom);
+          if (sendOut()) return;
+        }
         e.type = EventType::JoinRandomFailed;
         e.failedOp = MsgType::JoinRandom;
       }
@@ -509,6 +517,7 @@ void RoomClient::onOperationFailed(const ServerMessage& m) {
       break;
     case MsgType::JoinRandom:
       e.type = EventType::JoinRandomFailed;
+      move_.reset();
       roomRequestPending_ = false;
       break;
     default:

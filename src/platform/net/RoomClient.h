@@ -240,6 +240,7 @@ class RoomClient {
   struct Move {
     std::string room;
     protocol::MsgType op = protocol::MsgType::JoinRoom;  // what the game asked for
+    bool retried = false;                                // a random join looked again there
   };
   std::optional<Move> move_;
   int moves_ = 0;
