@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "game/match/NetMesh.h"
+#include "game/menus/UIMsg.h"
 #include "game/players/Area_Script.h"
 #include "game/players/Banda_Script.h"
 #include "game/players/Banner.h"
@@ -15,9 +16,6 @@
 #include "platform/core/Scene.h"
 #include "platform/physics/Collider.h"
 #include "platform/ui/Elements.h"
-#if __has_include("menus/UIMsg.h")
-#include "game/menus/UIMsg.h"
-#endif
 
 namespace players {
 
@@ -25,15 +23,7 @@ using match::InGameState;
 using platform::core::Vec3;
 
 GameObject* showBanner(platform::core::Scene& scene, std::string_view text) {
-#if __has_include("menus/UIMsg.h")
   return menus::UIMsg::show(scene, text);
-#else
-  if (!scene.engine().hasTemplate("UIMsg")) return nullptr;
-  GameObject* b = scene.instantiate("UIMsg");
-  if (!b) return nullptr;
-  if (auto* t = b->getComponentInChildren<platform::ui::Text>(true)) t->text = std::string(text);
-  return b;
-#endif
 }
 
 namespace {
