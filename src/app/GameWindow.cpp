@@ -245,7 +245,8 @@ void GameWindow::toggleFullscreen() {
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
-bool GameWindow::frame(platform::core::Engine& engine) {
+bool GameWindow::frame(platform::core::Engine& engine, int steps) {
+  steps = std::max(steps, 1);
   auto t0 = Clock::now();
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
@@ -277,9 +278,11 @@ bool GameWindow::frame(platform::core::Engine& engine) {
   // A minimised game stands still, as a phone app does in the background.
   auto t1 = Clock::now();
   if (!minimised_) {
-    const platform::input::DeviceFrame& device = devices_.frame();
-    if (auto* in = engine.service<platform::input::Input>()) in->beginFrame(device, dt);
-    engine.step(dt);
+    for (int i = 0; i < steps; ++i) {
+      const platform::input::DeviceFrame& device = devices_.frame();
+      if (auto* in = engine.service<platform::input::Input>()) in->beginFrame(device, dt);
+      engine.step(dt);
+    }
   }
   auto t2 = Clock::now();
 
@@ -292,7 +295,8 @@ bool GameWindow::frame(platform::core::Engine& engine) {
   if (scene) audio_->playQueued(*scene);
   if (!minimised_) {
     const auto& view = renderer_->view();
-    audio_->ballMoved(view.ball, view.ball ? view.ball->transform().position() : platform::core::Vec3(0), dt);
+    audio_->ballMoved(view.ball, view.ball ? view.ball->transform().position() : platform::core::Vec3(0),
+                      dt * float(steps));
   }
   if (keepNext_) {
     grab();

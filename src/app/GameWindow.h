@@ -53,9 +53,11 @@ class GameWindow {
 
   // Installs the window's hooks on the engine (screen size) before the first scene loads.
   void attach(platform::core::Engine& engine);
-  // One frame: events, input, a simulation step, drawing, the overlay, sounds, swap.
-  // False once the person closed the window or the engine asked to quit.
-  bool frame(platform::core::Engine& engine);
+  // One frame: events, input, `steps` simulation steps (each with its own input frame),
+  // drawing, the overlay, sounds, swap. More than one step catches up a display slower than
+  // the game's fixed step (the browser's frame callback). False once the person closed the
+  // window or the engine asked to quit.
+  bool frame(platform::core::Engine& engine, int steps = 1);
   // Frames until quit or the --frames count; writes the --screenshot after the last one.
   int run(platform::core::Engine& engine);
   // A frame that only clears and swaps (the cost floor of the platform).

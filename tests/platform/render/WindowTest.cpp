@@ -218,6 +218,41 @@ TEST_F(Window, FixedStepRunsRepeatThePicture) {
   EXPECT_EQ(differing, 0u);
 }
 
+// A frame that catches up several fixed steps plays exactly as that many single-step frames:
+// each step takes its own input frame, so a key pressed and released lands on the same steps.
+TEST_F(Window, CatchUpStepsPlayAsSingleSteps) {
+  auto key = [](Uint32 type, SDL_Scancode code) {
+    SDL_Event k{};
+    k.type = type;
+    k.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    k.key.keysym.scancode = code;
+    SDL_PushEvent(&k);
+  };
+  auto play = [&](int stepsPerFrame, std::vector<std::uint8_t>& out) {
+    app::GameEngine game(testOptions());
+    Engine& e = game.engine();
+    window().attach(e);
+    EXPECT_TRUE(e.loadSceneNow("Football_match"));
+    for (int step = 0; step < 72; step += stepsPerFrame) {
+      if (step == 3) key(SDL_KEYDOWN, SDL_SCANCODE_SPACE);  // the kick-off pass
+      if (step == 6) key(SDL_KEYUP, SDL_SCANCODE_SPACE);
+      if (step == 12) key(SDL_KEYDOWN, SDL_SCANCODE_RIGHT);
+      if (step == 48) key(SDL_KEYUP, SDL_SCANCODE_RIGHT);
+      if (step + stepsPerFrame >= 72) window().keepNextFrame();
+      window().frame(e, stepsPerFrame);
+    }
+    int w, h;
+    EXPECT_TRUE(window().readPixels(out, w, h));
+  };
+  std::vector<std::uint8_t> single, triple;
+  play(1, single);
+  play(3, triple);
+  ASSERT_EQ(single.size(), triple.size());
+  size_t differing = 0;
+  for (size_t i = 0; i < single.size(); ++i) differing += single[i] != triple[i];
+  EXPECT_EQ(differing, 0u);
+}
+
 TEST_F(Window, OverlayDrawsBarsAndLabelsAndTheScreenFollowsTheWindow) {
   Records* rec = nullptr;
   engine.registerScene("overlay", [&](Scene& s) { rec = &s.createObject("r").addComponent<Records>(); });
