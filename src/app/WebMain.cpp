@@ -1,8 +1,11 @@
 // The game in a browser: the same engine and window as the desktop game, driven by the
-// browser's frame callback. The data folder lives on the browser's storage and must be loaded
-// before the settings store opens, so the first frames only wait for it.
+// browser's frame callback. The game steps at its fixed 60 Hz whatever the display's rate: each
+// callback runs the steps that the time since the last one holds (none on a fast display's
+// in-between frames, several to catch up a slow one). The data folder lives on the browser's
+// storage and must be loaded before the settings store opens, so the first frames only wait.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -10,20 +13,45 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/GameEngine.h"
 #include "app/GameWindow.h"
+#include "platform/core/Camera.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
 #include "platform/storage/BrowserStorage.h"
+#include "platform/ui/Elements.h"
+
+// web/library.js: brings in the emscripten library functions SDL's JavaScript calls.
+extern "C" void eleven_web_runtime();
 
 namespace {
 
 constexpr const char* kDataFolder = "/data/eleven";
 constexpr const char* kAssetsFolder = "/assets";
+constexpr double kStepMs = 1000.0 / 60.0;
+// A step is taken once this much of it has passed: a 60 Hz display's callbacks, which come a
+// little early or late, then take one step each instead of zero, then two.
+constexpr double kStepSlack = 0.25 * kStepMs;
+// At most this many steps in one callback; after a longer stall (a background tab) the game
+// goes on from where it was instead of racing through the missed time.
+constexpr int kMaxSteps = 4;
 
 struct WebGame {
   app::Options options;
   std::unique_ptr<app::GameEngine> game;
   std::unique_ptr<app::GameWindow> window;
+  double lastMs = 0, owedMs = 0;
+  long long steps = 0, frames = 0;
+  double startedMs = 0, firstFrameMs = 0;
+  std::string status;  // the last answer of eleven_status
 };
+
+WebGame& web() {
+  static WebGame w;
+  return w;
+}
 
 // Tells the page why the game stopped (the page shows it over the canvas).
 EM_JS(void, eleven_show_error, (const char* text), {
@@ -32,14 +60,30 @@ EM_JS(void, eleven_show_error, (const char* text), {
   if (Module.showError) Module.showError(message);
 });
 
-// The options in the page's address (?seed=3&demo&scene=Showcase) as command-line words.
+EM_JS(void, eleven_started, (), {
+  if (Module.onGameStarted) Module.onGameStarted();
+});
+
+// The options in the page's address (?seed=3&demo&scene=Showcase) as command-line words. Only
+// the options that change the play are taken from an address; the rest (files, folders, frame
+// counts) belong to the command line of the desktop game.
 EM_JS(char*, eleven_query_arguments, (), {
   var words = [];
+  var allowed = ['seed', 'demo', 'scene', 'volume'];
   new URLSearchParams(window.location.search).forEach(function(value, key) {
+    if (allowed.indexOf(key) < 0) {
+      console.warn('eleven: the address option "' + key + '" is ignored');
+      return;
+    }
     words.push('--' + key);
     if (value.length > 0) words.push(value);
   });
   return stringToNewUTF8(words.join('\n'));
+});
+
+// Module.elevenStatus(): what the game shows, for the page's tests and benchmarks.
+EM_JS(void, eleven_install_status, (), {
+  Module.elevenStatus = function() { return JSON.parse(UTF8ToString(Module._eleven_status())); };
 });
 
 void fail(const std::string& why) {
@@ -54,9 +98,8 @@ void start(WebGame& w) {
   w.window = std::make_unique<app::GameWindow>(w.options);
   w.window->attach(engine);
   if (!engine.loadSceneNow(w.options.scene)) throw std::runtime_error("no scene named \"" + w.options.scene + "\"");
-  EM_ASM({
-    if (Module.onGameStarted) Module.onGameStarted();
-  });
+  w.lastMs = emscripten_get_now();
+  w.owedMs = kStepMs;  // the first callback draws at once
 }
 
 void frame(void* arg) {
@@ -66,7 +109,20 @@ void frame(void* arg) {
       if (platform::storage::browserDataReady()) start(w);
       return;
     }
-    if (!w.window->frame(w.game->engine())) emscripten_cancel_main_loop();
+    double now = emscripten_get_now();
+    w.owedMs += std::max(0.0, now - w.lastMs);
+    w.lastMs = now;
+    int steps = int((w.owedMs + kStepSlack) / kStepMs);
+    if (steps == 0) return;  // the canvas keeps the last picture
+    w.owedMs = steps > kMaxSteps ? 0.0 : w.owedMs - steps * kStepMs;
+    steps = std::min(steps, kMaxSteps);
+    bool going = w.window->frame(w.game->engine(), steps);
+    w.steps += steps;
+    if (w.frames++ == 0) {
+      w.firstFrameMs = emscripten_get_now();
+      eleven_started();
+    }
+    if (!going) emscripten_cancel_main_loop();
   } catch (const std::exception& e) {
     fail(e.what());
   }
@@ -74,8 +130,54 @@ void frame(void* arg) {
 
 }  // namespace
 
+// The scene, the counters, the ball and every interface element on screen as JSON (rectangles
+// in drawing-buffer pixels from the top-left corner). Read by Module.elevenStatus().
+extern "C" EMSCRIPTEN_KEEPALIVE const char* eleven_status() {
+  WebGame& w = web();
+  nlohmann::json out;
+  out["started"] = bool(w.window);
+  out["steps"] = w.steps;
+  out["frames"] = w.frames;
+  out["firstFrameMs"] = w.frames > 0 ? w.firstFrameMs - w.startedMs : -1.0;
+  out["volume"] = w.options.volume;
+  if (w.window) {
+    platform::core::Engine& engine = w.game->engine();
+    platform::core::Screen screen = engine.screen();
+    out["screen"] = {screen.width, screen.height};
+    if (platform::core::Scene* scene = engine.scene()) {
+      out["scene"] = scene->name();
+      const auto& view = w.window->renderer().view();
+      // World positions, and where the camera shows them (pixels from the top-left corner).
+      auto place = [&](const char* key, const platform::core::GameObject* o) {
+        if (!o) return;
+        platform::core::Vec3 p = o->transform().position();
+        out[key] = {p.x, p.y, p.z};
+        if (view.camera) {
+          platform::core::Vec3 sp = view.camera->worldToScreenPoint(p, screen);
+          out[std::string(key) + "OnScreen"] = {sp.x, float(screen.height) - sp.y};
+        }
+      };
+      place("ball", view.ball);
+      place("selected", view.selectedMarker);
+      nlohmann::json items = nlohmann::json::array();
+      for (auto* rect : scene->findObjectsOfType<platform::ui::RectPlacement>()) {
+        auto r = rect->screenRect(screen);
+        nlohmann::json item = {{"name", rect->gameObject().name()},
+                               {"rect", {r.x, float(screen.height) - (r.y + r.h), r.w, r.h}}};
+        if (auto* text = rect->gameObject().getComponent<platform::ui::Text>(); text && text->visible)
+          item["text"] = text->text;
+        items.push_back(std::move(item));
+      }
+      out["ui"] = std::move(items);
+    }
+  }
+  w.status = out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return w.status.c_str();
+}
+
 int main(int argc, char** argv) {
-  static WebGame w;
+  WebGame& w = web();
+  w.startedMs = emscripten_get_now();
   std::vector<std::string> words(argv, argv + argc);
   if (char* query = eleven_query_arguments()) {
     std::string text = query;
@@ -96,6 +198,10 @@ int main(int argc, char** argv) {
   }
   setenv("ELEVEN_ASSETS", kAssetsFolder, 0);
   if (w.options.dataDir.empty()) w.options.dataDir = kDataFolder;
+  // Steps are the fixed 1/60 s; how many each callback runs is decided above.
+  w.options.fixedDt = true;
+  eleven_web_runtime();
+  eleven_install_status();
   platform::storage::mountBrowserDataFolder(w.options.dataDir);
   // 0 frames a second: the browser's own frame callback (requestAnimationFrame).
   emscripten_set_main_loop_arg(frame, &w, 0, 0);
