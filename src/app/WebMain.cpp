@@ -138,12 +138,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* eleven_status() {
   out["started"] = bool(w.window);
   out["steps"] = w.steps;
   out["frames"] = w.frames;
-  out["firstFrameMs"] = w.frames > 0 ? w.firstFrameMs - w.startedMs : -1.0;
+  // Milliseconds since the page began loading (performance.now()).
+  out["mainMs"] = w.startedMs;
+  out["firstFrameMs"] = w.frames > 0 ? w.firstFrameMs : -1.0;
   out["volume"] = w.options.volume;
   if (w.window) {
     platform::core::Engine& engine = w.game->engine();
     platform::core::Screen screen = engine.screen();
     out["screen"] = {screen.width, screen.height};
+    const auto& timing = w.window->timing();
+    out["timing"] = {{"frames", timing.frames}, {"simulation", timing.simulation},
+                     {"drawing", timing.drawing}, {"total", timing.total}};
     if (platform::core::Scene* scene = engine.scene()) {
       out["scene"] = scene->name();
       const auto& view = w.window->renderer().view();
