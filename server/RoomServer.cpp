@@ -52,10 +52,29 @@ void RoomServer::onDisconnect(ConnId id) {
   } else if (!c.closing) {
     --pendingCount_;
   }
+  releaseRealm(c);
   auto it = perAddress_.find(c.address);
   if (it != perAddress_.end() && --it->second <= 0) perAddress_.erase(it);
   --connectionCount_;
   c = Connection{};
+}
+
+void RoomServer::drop(ConnId id, DisconnectReason reason) {
+  if (id >= connections_.size() || !connections_[id].active) return;
+  kick(id, connections_[id], reason);
+}
+
+// A realm goes away with its last user (its rooms went with their last members).
+void RoomServer::releaseRealm(Connection& c) {
+  if (c.realm < 0) return;
+  const int index = c.realm;
+  c.realm = -1;
+  Realm& realm = realms_[index];
+  if (--realm.users > 0) return;
+  realmIndex_.erase(realm.key);
+  realm = Realm{};
+  liveRealms_.erase(std::find(liveRealms_.begin(), liveRealms_.end(), index));
+  freeRealms_.push_back(index);
 }
 
 void RoomServer::kick(ConnId id, Connection& c, DisconnectReason reason) {
@@ -173,6 +192,10 @@ void RoomServer::handleHello(ConnId id, Connection& c, const Hello& m, double no
     kick(id, c, DisconnectReason::VersionMismatch);
     return;
   }
+  if (!isValidName(m.userName, kMaxNameLength, true)) {
+    kick(id, c, DisconnectReason::InvalidUserName);
+    return;
+  }
   if (hostUsers_[c.host] >= config_.usersPerHost) {
     for (std::size_t h = 0; h < hostUsers_.size() && h < hostPorts_.size(); ++h) {
       if (hostUsers_[h] < config_.usersPerHost) {
@@ -192,10 +215,26 @@ void RoomServer::handleHello(ConnId id, Connection& c, const Hello& m, double no
   realmKey_.append(m.gameVersion);
   auto it = realmIndex_.find(std::string_view(realmKey_));
   if (it == realmIndex_.end()) {
-    it = realmIndex_.emplace(realmKey_, static_cast<int>(realms_.size())).first;
-    realms_.emplace_back();
+    if (static_cast<int>(realmIndex_.size()) >= config_.maxRealms) {
+      spdlog::warn("client {}: {} realms in use, refusing a new one", id, realmIndex_.size());
+      kick(id, c, DisconnectReason::ServerFull);
+      return;
+    }
+    int index;
+    if (!freeRealms_.empty()) {
+      index = freeRealms_.back();
+      freeRealms_.pop_back();
+    } else {
+      index = static_cast<int>(realms_.size());
+      realms_.emplace_back();
+    }
+    realms_[index] = Realm{};
+    realms_[index].key = realmKey_;
+    liveRealms_.push_back(index);
+    it = realmIndex_.emplace(realmKey_, index).first;
   }
   c.realm = it->second;
+  ++realms_[c.realm].users;
   c.name.assign(m.userName);
   c.ready = true;
   --pendingCount_;
@@ -273,6 +312,10 @@ void RoomServer::createRoom(ConnId id, Connection& c, const CreateRoom& m) {
     fail(id, MsgType::CreateRoom, ErrorCode::TooManyRooms);
     return;
   }
+  if (!isValidName(m.name, kMaxNameLength, true)) {
+    fail(id, MsgType::CreateRoom, ErrorCode::InvalidName);
+    return;
+  }
   Realm& realm = realms_[c.realm];
   std::string name;
   if (m.name.empty()) {
@@ -303,6 +346,7 @@ void RoomServer::createRoom(ConnId id, Connection& c, const CreateRoom& m) {
   r.nextActor = 1;
   r.scene.clear();
   r.objects.clear();
+  r.created.clear();
   r.listPos = static_cast<int>(realm.rooms.size());
   r.joinablePos = -1;
   realm.rooms.push_back(index);
@@ -333,6 +377,15 @@ void RoomServer::joinRoom(ConnId id, Connection& c, int roomIndex, bool created)
   encodeJoinedRoomHeader(w, j);
   for (ConnId m : r.members) encodeUser(w, UserEntry{connections_[m].actor, connections_[m].name});
   sendTo(id);
+  // The objects already in the room, as their creators made them, under their ids of now.
+  for (const Room::Created& o : r.created) {
+    out_.clear();
+    Writer ow(out_);
+    protocol::Instantiate at = o.at;
+    at.templateName = o.templateName;
+    encodeInstantiated(ow, o.creator, at);
+    sendTo(id);
+  }
 
   out_.clear();
   Writer e(out_);
@@ -343,6 +396,10 @@ void RoomServer::joinRoom(ConnId id, Connection& c, int roomIndex, bool created)
 void RoomServer::joinByName(ConnId id, Connection& c, std::string_view name) {
   if (c.room >= 0) {
     fail(id, MsgType::JoinRoom, ErrorCode::AlreadyInRoom);
+    return;
+  }
+  if (!isValidName(name, kMaxNameLength)) {
+    fail(id, MsgType::JoinRoom, ErrorCode::InvalidName);
     return;
   }
   Realm& realm = realms_[c.realm];
@@ -382,6 +439,7 @@ void RoomServer::leaveRoom(ConnId id, Connection& c, bool notifyLeaver) {
   auto pos = std::find(r.members.begin(), r.members.end(), id);
   if (pos != r.members.end()) r.members.erase(pos);
   r.objects.eraseIf([actor](std::int32_t id) { return ownerOfId(id) == actor; });
+  std::erase_if(r.created, [actor](const Room::Created& o) { return ownerOfId(o.at.id) == actor; });
   if (notifyLeaver) {
     out_.clear();
     Writer w(out_);
@@ -427,6 +485,7 @@ void RoomServer::destroyRoom(int roomIndex) {
   realm.rooms.pop_back();
   r.listPos = -1;
   r.objects.clear();
+  r.created.clear();
   r.members.clear();
   realm.listDirty = true;
   freeRooms_.push_back(roomIndex);
@@ -470,6 +529,8 @@ void RoomServer::instantiate(ConnId id, Connection& c, const Instantiate& m,
     return;
   }
   r.objects.insert(m.id, m.group);
+  r.created.push_back({c.actor, std::string(m.templateName), m});
+  r.created.back().at.templateName = {};  // it viewed the message; the copy above is kept
   out_.clear();
   Writer w(out_);
   encodeRelayHeader(w, MsgType::Instantiated, c.actor);
@@ -541,6 +602,12 @@ void RoomServer::transfer(ConnId id, Connection& c, const TransferObject& m,
     return;
   }
   Room& r = rooms_[c.room];
+  // Only an object that was created moves: a room id never instantiated is no object, and
+  // moving one would add an object past the room's limit inside another member's range.
+  if (!r.objects.contains(m.id)) {
+    fail(id, MsgType::TransferObject, ErrorCode::InvalidId);
+    return;
+  }
   if (!mayUseObject(r, c, m.id)) {
     fail(id, MsgType::TransferObject, ErrorCode::NotOwner);
     return;
@@ -559,6 +626,8 @@ void RoomServer::transfer(ConnId id, Connection& c, const TransferObject& m,
   std::uint8_t group = 0;
   r.objects.erase(m.id, &group);
   r.objects.insert(m.newId, group);
+  for (Room::Created& o : r.created)
+    if (o.at.id == m.id) o.at.id = m.newId;
   out_.clear();
   Writer w(out_);
   encodeRelayHeader(w, MsgType::ObjectIdChanged, c.actor);
@@ -630,12 +699,12 @@ void RoomServer::sendRoomList(int realmIndex, std::span<const ConnId> to) {
 }
 
 void RoomServer::tick(double now) {
-  for (std::size_t i = 0; i < realms_.size(); ++i) {
+  for (const int i : liveRealms_) {
     Realm& realm = realms_[i];
     if (realm.listDirty && now - realm.lastListSent >= config_.lobbyUpdateInterval) {
       realm.listDirty = false;
       realm.lastListSent = now;
-      if (!realm.lobby.empty()) sendRoomList(static_cast<int>(i), realm.lobby);
+      if (!realm.lobby.empty()) sendRoomList(i, realm.lobby);
     }
   }
   if (pendingCount_ > 0 && now - lastPendingCheck_ >= 0.25) {

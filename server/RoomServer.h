@@ -52,10 +52,13 @@ class RoomServer {
   void onConnect(ConnId id, std::uint32_t addressKey, int host, double now);
   void onReceive(ConnId id, std::span<const std::uint8_t> bytes, double now);
   void onDisconnect(ConnId id);
+  // Ends a connection for a reason the transport found (it leaves its room at once).
+  void drop(ConnId id, protocol::DisconnectReason reason);
   // Periodic work: greeting timeouts, room-list updates, the stats line.
   void tick(double now);
 
   std::size_t roomCount() const { return roomCount_; }
+  std::size_t realmCount() const { return realmIndex_.size(); }
   std::size_t userCount() const { return userCount_; }
   std::size_t connectionCount() const { return connectionCount_; }
   const ServerCounters& counters() const { return counters_; }
@@ -94,11 +97,21 @@ class RoomServer {
     std::int32_t nextActor = 1;
     std::string scene;
     ObjectTable objects;  // id -> interest group
+    // How each networked object of the room was created (under its id of now), so that a
+    // user who joins later gets the objects already there.
+    struct Created {
+      std::int32_t creator = 0;
+      std::string templateName;
+      protocol::Instantiate at;  // without its template name, kept above
+    };
+    std::vector<Created> created;
     int listPos = -1;
     int joinablePos = -1;
   };
 
-  struct Realm {  // one application identity and game version
+  struct Realm {  // one application identity and game version; exists while it has users
+    std::string key;
+    int users = 0;
     NameMap roomsByName;
     std::vector<int> rooms;
     std::vector<int> joinable;
@@ -126,6 +139,7 @@ class RoomServer {
   void joinLobby(ConnId id, Connection& c, double now);
   void leaveLobby(ConnId id, Connection& c);
   void sendRoomList(int realm, std::span<const ConnId> to);
+  void releaseRealm(Connection& c);
 
   void kick(ConnId id, Connection& c, protocol::DisconnectReason reason);
   void fail(ConnId id, protocol::MsgType op, protocol::ErrorCode code);
@@ -143,6 +157,8 @@ class RoomServer {
   std::vector<Room> rooms_;
   std::vector<int> freeRooms_;
   std::vector<Realm> realms_;
+  std::vector<int> freeRealms_;
+  std::vector<int> liveRealms_;  // indices of the realms in use, walked by tick
   NameMap realmIndex_;
   std::unordered_map<std::uint32_t, int> perAddress_;
   std::vector<int> hostUsers_;

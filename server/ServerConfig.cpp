@@ -35,6 +35,10 @@ bool loadConfigFile(const std::string& path, ServerConfig& config, std::string& 
         config.usersPerHost = v.get<int>();
       else if (key == "maxConnectionsPerAddress")
         config.maxConnectionsPerAddress = v.get<int>();
+      else if (key == "maxPendingPerAddress")
+        config.maxPendingPerAddress = v.get<int>();
+      else if (key == "pendingConnectTimeout")
+        config.pendingConnectTimeout = v.get<double>();
       else if (key == "messageRate")
         config.messageRate = v.get<double>();
       else if (key == "messageBurst")
@@ -43,6 +47,8 @@ bool loadConfigFile(const std::string& path, ServerConfig& config, std::string& 
         config.helloTimeout = v.get<double>();
       else if (key == "maxRooms")
         config.maxRooms = v.get<int>();
+      else if (key == "maxRealms")
+        config.maxRealms = v.get<int>();
       else if (key == "maxObjectsPerRoom")
         config.maxObjectsPerRoom = v.get<int>();
       else if (key == "lobbyUpdateInterval")
@@ -51,6 +57,12 @@ bool loadConfigFile(const std::string& path, ServerConfig& config, std::string& 
         config.statsInterval = v.get<double>();
       else if (key == "peerTimeoutMs")
         config.peerTimeoutMs = v.get<int>();
+      else if (key == "peerQueueBytes")
+        config.peerQueueBytes = v.get<int>();
+      else if (key == "peerQueuePackets")
+        config.peerQueuePackets = v.get<int>();
+      else if (key == "peerQueueGrace")
+        config.peerQueueGrace = v.get<double>();
       else {
         error = fmt::format("config file '{}': unknown key '{}'", path, key);
         return false;
@@ -74,16 +86,24 @@ bool validateConfig(const ServerConfig& c, std::string& error) {
     error = "port range exceeds 65535";
   else if (c.maxConnectionsPerAddress < 1)
     error = "maxConnectionsPerAddress must be at least 1";
+  else if (c.maxPendingPerAddress < 1)
+    error = "maxPendingPerAddress must be at least 1";
+  else if (!(c.pendingConnectTimeout > 0))
+    error = "pendingConnectTimeout must be positive";
   else if (!(c.messageRate > 0) || !(c.messageBurst >= 1))
     error = "message rate and burst must be positive";
   else if (!(c.helloTimeout > 0))
     error = "helloTimeout must be positive";
-  else if (c.maxRooms < 1 || c.maxObjectsPerRoom < 1)
-    error = "room and object limits must be positive";
+  else if (c.maxRooms < 1 || c.maxObjectsPerRoom < 1 || c.maxRealms < 1)
+    error = "room, realm and object limits must be positive";
   else if (c.lobbyUpdateInterval < 0 || c.statsInterval < 0)
     error = "intervals must not be negative";
   else if (c.peerTimeoutMs < 500)
     error = "peerTimeoutMs must be at least 500";
+  else if (c.peerQueueBytes < 16 * 1024 || c.peerQueuePackets < 16)
+    error = "peerQueueBytes must be at least 16384 and peerQueuePackets at least 16";
+  else if (!(c.peerQueueGrace >= 0))
+    error = "peerQueueGrace must not be negative";
   else
     return true;
   return false;

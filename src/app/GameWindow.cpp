@@ -1,5 +1,7 @@
 #include "app/GameWindow.h"
 
+#include "platform/net/NetSession.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -13,6 +15,7 @@
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
 #include "platform/os/Platform.h"
+#include "platform/os/ShareSheet.h"
 #include "platform/render/Gl.h"
 
 namespace app {
@@ -32,6 +35,8 @@ const char* Options::usage() {
          "  --volume V         sound volume 0..1, kept for later runs (default 0.8)\n"
          "  --no-vsync         do not wait for the display\n"
          "  --demo             the computer plays the user's side too\n"
+         "  --server HOST:PORT room service of online play, kept for later runs\n"
+         "                     (\"default\": the local one, started in the game if need be)\n"
          "  --help             this text\n"
          "environment:\n"
          "  ELEVEN_ASSETS      the assets folder (squad data, clips); default: the assets installed\n"
@@ -107,6 +112,11 @@ bool Options::parse(int argc, char** argv, Options& o, std::string& error) {
         return false;
       }
       o.seed = s;
+    } else if (a == "--server") {
+      if (!(v = value(i, "--server"))) return false;
+      platform::net::ServiceAddress address;
+      if (!platform::net::ServiceAddress::parse(v, address, error)) return false;
+      o.server = v;
     } else if (a == "--volume") {
       if (!(v = value(i, "--volume"))) return false;
       char* end = nullptr;
@@ -238,15 +248,21 @@ void GameWindow::syncScreen(platform::core::Engine& engine) {
   devices_.setSizes(s.width, s.height, ww, wh);
 }
 
-void GameWindow::attach(platform::core::Engine& engine) { syncScreen(engine); }
+void GameWindow::attach(platform::core::Engine& engine) {
+  syncScreen(engine);
+  // SDL has no share sheet: with a window the shared text goes to the clipboard (stateless,
+  // so it may outlive the window in the engine's services).
+  static platform::os::ClipboardShare clipboard;
+  if (!engine.service<platform::os::ShareSheet>())
+    engine.services().set<platform::os::ShareSheet>(&clipboard);
+}
 
 void GameWindow::toggleFullscreen() {
   bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
-bool GameWindow::frame(platform::core::Engine& engine, int steps) {
-  steps = std::max(steps, 1);
+bool GameWindow::frame(platform::core::Engine& engine) {
   auto t0 = Clock::now();
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
@@ -269,20 +285,23 @@ bool GameWindow::frame(platform::core::Engine& engine, int steps) {
   syncScreen(engine);
 
   std::uint64_t now = SDL_GetPerformanceCounter();
-  float dt =
-      options_.fixedDt
-          ? 1.0f / 60.0f
-          : std::clamp(float(double(now - lastTicks_) / double(SDL_GetPerformanceFrequency())), 0.0f, 0.1f);
+  const double elapsed = lastTicks_ ? double(now - lastTicks_) / double(SDL_GetPerformanceFrequency()) : 0.0;
+  const float dt = options_.fixedDt ? 1.0f / 60.0f : std::clamp(float(elapsed), 0.0f, 0.1f);
   lastTicks_ = now;
 
-  // A minimised game stands still, as a phone app does in the background.
+  // A minimised game stands still, as a phone app does in the background. Otherwise the
+  // match steps at a fixed 60 a second, whatever the display's rate; the picture shows the
+  // latest step.
   auto t1 = Clock::now();
   if (!minimised_) {
-    for (int i = 0; i < steps; ++i) {
-      const platform::input::DeviceFrame& device = devices_.frame();
-      if (auto* in = engine.service<platform::input::Input>()) in->beginFrame(device, dt);
-      engine.step(dt);
-    }
+    auto step = [&engine](const platform::input::DeviceFrame& device, float stepDt) {
+      if (auto* in = engine.service<platform::input::Input>()) in->beginFrame(device, stepDt);
+      engine.step(stepDt);
+    };
+    if (options_.fixedDt)
+      stepper_.singleStep(devices_.frame(), step);
+    else
+      stepper_.frame(devices_.frame(), elapsed, step);
   }
   auto t2 = Clock::now();
 
@@ -295,8 +314,7 @@ bool GameWindow::frame(platform::core::Engine& engine, int steps) {
   if (scene) audio_->playQueued(*scene);
   if (!minimised_) {
     const auto& view = renderer_->view();
-    audio_->ballMoved(view.ball, view.ball ? view.ball->transform().position() : platform::core::Vec3(0),
-                      dt * float(steps));
+    audio_->ballMoved(view.ball, view.ball ? view.ball->transform().position() : platform::core::Vec3(0), dt);
   }
   if (keepNext_) {
     grab();

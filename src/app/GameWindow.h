@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include "app/scenes/FixedStepper.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Audio.h"
 #include "platform/render/Devices.h"
@@ -27,6 +28,7 @@ struct Options {
   float volume = -1.0f;  // 0..1; below 0: the stored volume (0.8 at first)
   bool vsync = true;
   bool demo = false;          // the user-side bot plays the match
+  std::string server;         // room service "HOST:PORT" or "default"; empty: the stored one
   bool finishFrames = false;  // wait for the GPU every frame (honest timings in benchmarks)
   bool help = false;
 
@@ -53,11 +55,12 @@ class GameWindow {
 
   // Installs the window's hooks on the engine (screen size) before the first scene loads.
   void attach(platform::core::Engine& engine);
-  // One frame: events, input, `steps` simulation steps (each with its own input frame),
-  // drawing, the overlay, sounds, swap. More than one step catches up a display slower than
-  // the game's fixed step (the browser's frame callback). False once the person closed the
-  // window or the engine asked to quit.
-  bool frame(platform::core::Engine& engine, int steps = 1);
+  // One frame: events, input, the fixed simulation steps the elapsed time holds (exactly one
+  // with --fixed-dt), drawing, the overlay, sounds, swap.
+  // False once the person closed the window or the engine asked to quit.
+  bool frame(platform::core::Engine& engine);
+  // The simulation steps run so far.
+  std::int64_t steps() const { return stepper_.steps(); }
   // Frames until quit or the --frames count; writes the --screenshot after the last one.
   int run(platform::core::Engine& engine);
   // A frame that only clears and swaps (the cost floor of the platform).
@@ -95,6 +98,7 @@ class GameWindow {
   platform::render::Devices devices_;
   Timing timing_;
   std::uint64_t lastTicks_ = 0;
+  FixedStepper stepper_;
   bool paused_ = false, minimised_ = false, quit_ = false;
   std::vector<std::uint8_t> pixels_;
   int keptW_ = 0, keptH_ = 0;

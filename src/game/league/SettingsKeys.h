@@ -38,10 +38,21 @@ inline constexpr float kMatchHalfSecondsDefault = 180.0f;
 inline constexpr std::string_view MatchExtraTime = "MatchExtraTime";
 // 0 switches every advert off. int, default 1.
 inline constexpr std::string_view AdsEnabled = "AdsEnabled";
+// The room service of online play: "HOST:PORT"; empty or absent: the local service
+// (started in the game when nothing holds its port). text.
+inline constexpr std::string_view Server = "Server";
 // Deployment settings: ad-unit ids. text.
 inline constexpr std::string_view AdBannerUnitId = "AdBannerUnitId";
 inline constexpr std::string_view AdInterstitialUnitId = "AdInterstitialUnitId";
 inline constexpr std::string_view kDefaultBannerUnitId = "eleven-banner";
 inline constexpr std::string_view kDefaultInterstitialUnitId = "eleven-interstitial";
+// Deployment setting: the store page named in the shared victory text. text.
+inline constexpr std::string_view StorePageLink = "StorePageLink";
+inline constexpr std::string_view kDefaultStorePageLink =
+    "https://play.google.com/store/apps/details?id=com.eleven.football";
+// 1 while the next "Football_match" is a quick match from the shield picker: the user plays
+// "Local" against "Visit", nothing is recorded and the match ends at "Menu". The match
+// clears it as it starts. int.
+inline constexpr std::string_view QuickMatch = "QuickMatch";
 
 }  // namespace league::keys

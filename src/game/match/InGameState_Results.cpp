@@ -34,6 +34,7 @@ void InGameState_Script::calculateDataAfterRound() {
   }
   try {
     league::Ranking ranking(*data_);
+    ranking.settleRound(*store_);
     std::vector<league::team> list = ranking.Read();
     const std::int32_t r = store_->getInt(league::keys::Round, league::keys::kRoundDefaultForRecorder);
     if (const league::Round* round = league::roundOf(r)) {
@@ -66,9 +67,12 @@ void InGameState_Script::calculateDataAfterRound() {
       updateMatchData(h1, a1);
       updateMatchData(h2, a2);
       working_ = nullptr;
-      ranking.writeData(list);
+      // The standings and "Round" change together: a kill at any moment records the round
+      // once or not at all.
+      ranking.recordRound(*store_, list, r);
+    } else {
+      store_->setInt(league::keys::Round, r + 1);
     }
-    store_->setInt(league::keys::Round, r + 1);
     platform::os::log("round: " + std::to_string(r));
   } catch (const std::exception& e) {
     working_ = nullptr;

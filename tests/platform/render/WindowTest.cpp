@@ -2,6 +2,7 @@
 // person would see in the picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "platform/core/Camera.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
+#include "platform/particles/ParticleSystem.h"
 #include "platform/render/Art.h"
 #include "platform/render/Atlas.h"
 #include "platform/render/Renderer.h"
@@ -154,6 +156,32 @@ TEST_F(Window, TheMatchReadsOnScreen) {
   EXPECT_LE(window().renderer().stats().drawCalls, 10);
 }
 
+// The win overlay darkens the match and rains confetti in the winners' kit over it.
+TEST_F(Window, TheWinOverlayRainsConfettiInTheWinnersColours) {
+  ASSERT_TRUE(engine.loadSceneNow("Football_match"));
+  run(3);
+  ASSERT_TRUE(engine.scene()->instantiate("UILoadScene"));
+  Picture pic = run(60);
+  EXPECT_TRUE(window().screenshot(::testing::TempDir() + "render_win_overlay.png"));
+  const auto& view = window().renderer().view();
+  Vec3 shirt = platform::render::kitForTexture(view.localKit).shirt;
+  Vec3 shorts = platform::render::kitForTexture(view.localKit).shorts;
+  // Under the overlay the match is dimmed to less than half its brightness: a bright pixel
+  // of a kit colour there is paper, not a player.
+  auto paper = [](Vec3 kit) {
+    float bright = 255.0f * std::max({kit.r, kit.g, kit.b});
+    return [kit, bright](const std::uint8_t* p) {
+      return shadeOf(p, kit) && std::max({p[0], p[1], p[2]}) > 0.75f * bright;
+    };
+  };
+  int upper = pic.h / 2;
+  EXPECT_GT(pic.count(0, 0, pic.w, upper, paper(shirt)), 150);
+  if (glm::dot(glm::normalize(shirt), glm::normalize(shorts)) < 0.99f) {
+    EXPECT_GT(pic.count(0, 0, pic.w, upper, paper(shorts)), 40);
+  }
+  EXPECT_LE(window().renderer().stats().drawCalls, 11);
+}
+
 TEST_F(Window, GoalFrameAndNetShowBehindTheGoalLine) {
   ASSERT_TRUE(engine.loadSceneNow("Football_match"));
   run(5);
@@ -215,41 +243,6 @@ TEST_F(Window, FixedStepRunsRepeatThePicture) {
   ASSERT_EQ(a.size(), b.size());
   size_t differing = 0;
   for (size_t i = 0; i < a.size(); ++i) differing += a[i] != b[i];
-  EXPECT_EQ(differing, 0u);
-}
-
-// A frame that catches up several fixed steps plays exactly as that many single-step frames:
-// each step takes its own input frame, so a key pressed and released lands on the same steps.
-TEST_F(Window, CatchUpStepsPlayAsSingleSteps) {
-  auto key = [](Uint32 type, SDL_Scancode code) {
-    SDL_Event k{};
-    k.type = type;
-    k.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    k.key.keysym.scancode = code;
-    SDL_PushEvent(&k);
-  };
-  auto play = [&](int stepsPerFrame, std::vector<std::uint8_t>& out) {
-    app::GameEngine game(testOptions());
-    Engine& e = game.engine();
-    window().attach(e);
-    EXPECT_TRUE(e.loadSceneNow("Football_match"));
-    for (int step = 0; step < 72; step += stepsPerFrame) {
-      if (step == 3) key(SDL_KEYDOWN, SDL_SCANCODE_SPACE);  // the kick-off pass
-      if (step == 6) key(SDL_KEYUP, SDL_SCANCODE_SPACE);
-      if (step == 12) key(SDL_KEYDOWN, SDL_SCANCODE_RIGHT);
-      if (step == 48) key(SDL_KEYUP, SDL_SCANCODE_RIGHT);
-      if (step + stepsPerFrame >= 72) window().keepNextFrame();
-      window().frame(e, stepsPerFrame);
-    }
-    int w, h;
-    EXPECT_TRUE(window().readPixels(out, w, h));
-  };
-  std::vector<std::uint8_t> single, triple;
-  play(1, single);
-  play(3, triple);
-  ASSERT_EQ(single.size(), triple.size());
-  size_t differing = 0;
-  for (size_t i = 0; i < single.size(); ++i) differing += single[i] != triple[i];
   EXPECT_EQ(differing, 0u);
 }
 

@@ -44,6 +44,9 @@ enum class DisconnectReason : std::uint32_t {
   Redirect = 8,
   ClientLeft = 9,
   Timeout = 10,  // no answer from the other side (reported by the client itself)
+  QueueOverflow = 11,
+  InvalidUserName = 12,  // not valid UTF-8, or a control or bidirectional formatting character  // the client
+                         // acknowledged too slowly and its outgoing queue overflowed
 };
 
 const char* toString(DisconnectReason reason);

@@ -85,13 +85,24 @@ void encode(Writer& w, const LoadScene& m) {
   w.text(m.scene, kMaxNameLength);
 }
 
-void encode(Writer& w, const Instantiate& m) {
-  type(w, MsgType::Instantiate);
+namespace {
+void instantiateBody(Writer& w, const Instantiate& m) {
   w.text(m.templateName, kMaxNameLength);
   w.i32(m.id);
   w.vec3(m.position);
   w.quat(m.rotation);
   w.u8(m.group);
+}
+}  // namespace
+
+void encode(Writer& w, const Instantiate& m) {
+  type(w, MsgType::Instantiate);
+  instantiateBody(w, m);
+}
+
+void encodeInstantiated(Writer& w, std::int32_t sender, const Instantiate& m) {
+  encodeRelayHeader(w, MsgType::Instantiated, sender);
+  instantiateBody(w, m);
 }
 
 void encodeRpcHeader(Writer& w, std::int32_t objectId, RpcTarget target, std::string_view name,
@@ -205,22 +216,21 @@ bool decodeBody(Reader& r, Hello& m) {
         r.text(m.gameVersion, kMaxVersionLength) && r.text(m.userName, kMaxNameLength)))
     return false;
   if (m.magic != kHelloMagic) return r.fail();
-  if (!isValidName(m.appId, kMaxAppIdLength, true) || !isValidName(m.gameVersion, kMaxVersionLength, true) ||
-      !isValidName(m.userName, kMaxNameLength, true))
+  // The user name is checked by the server, which answers a bad one with a reason.
+  if (!isValidName(m.appId, kMaxAppIdLength, true) || !isValidName(m.gameVersion, kMaxVersionLength, true))
     return r.fail();
   return true;
 }
 
 bool decodeBody(Reader& r, CreateRoom& m) {
-  if (!(r.text(m.name, kMaxNameLength) && r.u8(m.maxPlayers))) return false;
-  if (!isValidName(m.name, kMaxNameLength, true)) return r.fail();
-  return true;
+  // The room name is checked by the server, which answers a bad one with InvalidName.
+  return r.text(m.name, kMaxNameLength) && r.u8(m.maxPlayers);
 }
 
 bool decodeBody(Reader& r, JoinRoom& m) {
   if (!r.text(m.name, kMaxNameLength)) return false;
-  if (!isValidName(m.name, kMaxNameLength)) return r.fail();
-  return true;
+  if (m.name.empty()) return r.fail();
+  return true;  // the server checks the text and answers a bad one with InvalidName
 }
 
 static bool decodeBody(Reader& r, LoadScene& m) {

@@ -66,5 +66,9 @@ inline constexpr std::size_t kMaxArrayLength = 1u << 20;    // one array
 inline constexpr std::size_t kMaxTotalElements = 1u << 20;  // all arrays of a stream together
 inline constexpr std::size_t kMaxMembers = 1024;            // members of one class
 inline constexpr int kMaxNesting = 64;                      // records nested inside records
+// The decoded records together (strings, lists and values). A stream may share one string
+// or list among many records, and each record gets its own copy: without this bound a
+// small file could decode into gigabytes. Real save files decode to a few kilobytes.
+inline constexpr std::size_t kMaxDecodedBytes = 16u << 20;
 
 }  // namespace platform::storage::nrbf

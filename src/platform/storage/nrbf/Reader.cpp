@@ -494,6 +494,7 @@ class Resolver {
       if (i == 0 && out.elementTypeName.empty()) out.elementTypeName = element.info->name;
       Record record;
       std::vector<MemberSchema> members;
+      charge(element.info->members.size() * sizeof(Value));
       for (std::size_t m = 0; m < element.info->members.size(); ++m) {
         const MemberInfo& info = element.info->members[m];
         auto [kindOf, value] = memberValue(info, element.values[m], where + " member '" + info.name + "'");
@@ -514,6 +515,15 @@ class Resolver {
  private:
   const Parser& p_;
   std::vector<std::int32_t> path_;  // objects being resolved, to catch reference cycles
+  std::size_t decoded_ = 0;         // bytes of the records so far
+
+  // Counts bytes the decoded records will hold, before they are copied.
+  void charge(std::size_t bytes) {
+    decoded_ += bytes;
+    if (decoded_ > kMaxDecodedBytes)
+      fail("the records decode to more than " + str(kMaxDecodedBytes >> 20) +
+           " MiB (shared strings or lists copied into each record)");
+  }
 
   [[noreturn]] static void fail(const std::string& what) { throw FormatError("nrbf: " + what); }
 
@@ -567,7 +577,10 @@ class Resolver {
         break;
     }
     const Obj& target = follow(v.v, where, "a record");
-    if (target.kind == Obj::Text) return {MemberKind::String, target.text};
+    if (target.kind == Obj::Text) {
+      charge(target.text.size());
+      return {MemberKind::String, target.text};
+    }
     if (target.kind == Obj::Instance) return {MemberKind::Int32List, intList(target, v.v, where)};
     fail(where + " is " + kind(target) + ", not an int32, a string or a list of int32");
   }
@@ -590,6 +603,7 @@ class Resolver {
     if (array.kind != Obj::IntArray) fail(where + " _items is " + kind(array) + ", not an int32 array");
     if (n > array.ints.size())
       fail(where + " _size " + std::to_string(n) + " exceeds its capacity " + str(array.ints.size()));
+    charge(n * sizeof(std::int32_t));
     return {array.ints.begin(), array.ints.begin() + static_cast<std::ptrdiff_t>(n)};
   }
 };

@@ -1,0 +1,154 @@
+// The online match scene as far as the room set-up goes: each phone creates its side (the
+// master also the ball) and both sides stand in their formations. The lineup of the other
+// user that arrives while the scene loads is taken here by the controller object's
+// receiver of `transInformation`.
+#include "app/scenes/FootballNetScene.h"
+
+#include <exception>
+#include <string>
+
+#include "app/scenes/UiBits.h"
+#include "game/league/SettingsKeys.h"
+#include "game/online/InRoom_Net.h"
+#include "game/online/LineupExchange.h"
+#include "game/online/Scenes.h"
+#include "platform/anim/Animation.h"
+#include "platform/core/Camera.h"
+#include "platform/core/Engine.h"
+#include "platform/net/NetSession.h"
+#include "platform/net/NetView.h"
+#include "platform/os/Log.h"
+#include "platform/storage/KeyValueStore.h"
+
+namespace app {
+
+namespace ub = uibits;
+
+namespace {
+
+using platform::core::GameObject;
+using platform::core::Scene;
+
+std::string masterTemplate(int i) { return i == 0 ? "GoalKeeper_Net" : "Player_Net_" + std::to_string(i); }
+std::string otherTemplate(int i) {
+  return i == 0 ? "GoalKeeper_Oponent_Net" : "Oponent_Net_" + std::to_string(i);
+}
+
+// Takes a lineup that arrives after the waiting window is gone, and shows who plays whom.
+class NetMatchInfo : public platform::core::Behaviour, public platform::net::NetCallbacks {
+ public:
+  // The own lineup goes to the other phone from here too: a room joined from the lobby had no
+  // waiting window to send it, and one who joins later needs it. Receiving it twice is harmless.
+  void sendOwnLineUp() {
+    auto& engine = scene().engine();
+    auto* session = engine.service<platform::net::NetSession>();
+    auto* view = gameObject().getComponent<platform::net::NetView>();
+    if (!session || !view || !session->client().inRoom()) return;
+    try {
+      if (auto own = online::placedOwnLineUp(online::lineUpStoreOf(engine), session->client().isMaster()))
+        view->rpc(online::kTransInformation, platform::net::RpcTarget::Others, online::informationArgs(*own));
+    } catch (const std::exception& ex) {
+      platform::os::log(std::string("transInformation: the lineup store cannot be read: ") + ex.what());
+    }
+  }
+  void onPlayerEnteredRoom(const platform::net::User&) override { sendOwnLineUp(); }
+
+  void start() override {
+    sendOwnLineUp();
+    if (auto* view = gameObject().getComponent<platform::net::NetView>())
+      view->on(std::string(online::kTransInformation), [this](const platform::net::Event& e) {
+        auto& engine = scene().engine();
+        auto* store = engine.service<platform::storage::KeyValueStore>();
+        auto* session = engine.service<platform::net::NetSession>();
+        if (!store || !session) return;
+        try {
+          online::receiveInformation(*store, online::lineUpStoreOf(engine), session->client().isMaster(),
+                                     e.args);
+        } catch (const std::exception& ex) {
+          platform::os::log(std::string("transInformation: the lineup store cannot be read: ") + ex.what());
+        }
+      });
+  }
+  // The band at the top: who plays whom, the room and what this phone sees of it.
+  platform::ui::Text* teams = nullptr;
+  platform::ui::Text* room = nullptr;
+
+  void update() override {
+    auto& engine = scene().engine();
+    auto* store = engine.service<platform::storage::KeyValueStore>();
+    auto* session = engine.service<platform::net::NetSession>();
+    if (!store || !session) return;
+    namespace keys = league::keys;
+    const auto& c = session->client();
+    std::size_t networked = 0;
+    for (auto* v : scene().findObjectsOfType<platform::net::NetView>()) networked += !v->templateName.empty();
+    if (teams) teams->text = store->getString(keys::Local) + "  v  " + store->getString(keys::Visit);
+    if (room)
+      room->text = "room " + c.roomName() + (c.isMaster() ? "  (master)" : "") + "  -  " +
+                   std::to_string(networked) + " networked objects";
+  }
+};
+
+// A standing figure sized as the match sizes its players (by height), resting.
+GameObject& standingBody(Scene& s, const std::string& name, const char* tag, bool keeper) {
+  auto& o = s.createObject(name);
+  o.setTag(tag);
+  o.transform().setLocalScale({1, (keeper ? 185.0f : 175.0f) / 85.0f, 1});
+  o.addComponent<platform::anim::Animation>().play(keeper ? "goalkeeper_rest" : "rest");
+  return o;
+}
+
+GameObject& ballBody(Scene& s) {
+  auto& o = s.createObject("Ball_Net");
+  o.setTag("Ball");
+  return o;
+}
+
+}  // namespace
+
+void registerFootballNetTemplates(platform::core::Engine& engine) {
+  for (int i = 0; i < 11; ++i) {
+    const std::string m = masterTemplate(i), o = otherTemplate(i);
+    if (!engine.hasTemplate(m))
+      engine.registerTemplate(m, [m, i](Scene& s) -> GameObject& {
+        return standingBody(s, m, i == 0 ? "GoalKeeper" : "PlayerTeam1", i == 0);
+      });
+    if (!engine.hasTemplate(o))
+      engine.registerTemplate(o, [o, i](Scene& s) -> GameObject& {
+        return standingBody(s, o, i == 0 ? "GoalKeeper_Oponent" : "OponentTeam", i == 0);
+      });
+  }
+  if (!engine.hasTemplate("Ball_Net")) engine.registerTemplate("Ball_Net", ballBody);
+}
+
+void buildFootballNetScene(Scene& scene) {
+  auto& cam = scene.createObject("Main Camera");
+  cam.setTag("MainCamera");
+  cam.addComponent<platform::core::Camera>().fieldOfView = 50.0f;
+  // From high over the touch line: both halves, both sides and the ball in view.
+  cam.transform().setPosition({-62, 48, 0});
+  cam.transform().lookAt({0, 0, 0});
+  scene.material("Grass").texture = "Textures/Grass_GrassInside_01";
+  scene.material("LocalKit").texture = "Textures/player_Red_texture";
+  scene.material("VisitKit").texture = "Textures/player_Vang_texture";
+
+  auto& controller = scene.createObject("GameController");
+  controller.addComponent<platform::net::NetView>().viewId = online::kInformationViewId;
+  auto& info = controller.addComponent<NetMatchInfo>();
+  auto& band = scene.createObject("InfoBand");
+  ub::place(band, {0.5f, 1.0f}, {0, -44}, {620, 76}, 60);
+  band.addComponent<platform::ui::Image>().color = {0.04f, 0.06f, 0.1f, 0.8f};
+  info.teams = &ub::text(scene, &band, "Teams", {0.5f, 0.5f}, {0, 16}, {600, 36}, 28, "", 61);
+  info.room = &ub::text(scene, &band, "Room", {0.5f, 0.5f}, {0, -18}, {600, 28}, 19, "", 61);
+
+  auto& room = scene.createObject("InRoom");
+  room.transform().setPosition({0, 0.11f, 0});
+  auto& setup = room.addComponent<online::InRoom_Net>();
+  setup.templateHeight = [](const std::string&) { return 0.05f; };  // feet on the grass, as in the match
+  for (int i = 0; i < 11; ++i) {
+    setup.players.push_back(masterTemplate(i));
+    setup.oponents.push_back(otherTemplate(i));
+  }
+}
+
+}  // namespace app
