@@ -1,6 +1,9 @@
 #include "app/GameWindow.h"
 
+#include "platform/os/Platform.h"
+#if ELEVEN_ONLINE
 #include "platform/net/NetSession.h"
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -14,7 +17,6 @@
 #include "game/menus/ScreenFadeControl.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
-#include "platform/os/Platform.h"
 #include "platform/os/ShareSheet.h"
 #include "platform/render/Gl.h"
 
@@ -114,9 +116,14 @@ bool Options::parse(int argc, char** argv, Options& o, std::string& error) {
       o.seed = s;
     } else if (a == "--server") {
       if (!(v = value(i, "--server"))) return false;
+#if ELEVEN_ONLINE
       platform::net::ServiceAddress address;
       if (!platform::net::ServiceAddress::parse(v, address, error)) return false;
       o.server = v;
+#else
+      error = std::string("--server: ") + platform::os::onlineUnavailableText();
+      return false;
+#endif
     } else if (a == "--volume") {
       if (!(v = value(i, "--volume"))) return false;
       char* end = nullptr;

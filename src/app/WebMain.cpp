@@ -1,8 +1,8 @@
 // The game in a browser: the same engine and window as the desktop game, driven by the
-// browser's frame callback. The game steps at its fixed 60 Hz whatever the display's rate: each
-// callback runs the steps that the time since the last one holds (none on a fast display's
-// in-between frames, several to catch up a slow one). The data folder lives on the browser's
-// storage and must be loaded before the settings store opens, so the first frames only wait.
+// browser's frame callback. The window steps the game at its fixed 60 Hz whatever the
+// display's rate (the steps the time since the last callback holds), as on the desktop. The
+// data folder lives on the browser's storage and must be loaded before the settings store
+// opens, so the first callbacks only wait for it.
 #include <emscripten.h>
 
 #include <algorithm>
@@ -30,20 +30,12 @@ namespace {
 
 constexpr const char* kDataFolder = "/data/eleven";
 constexpr const char* kAssetsFolder = "/assets";
-constexpr double kStepMs = 1000.0 / 60.0;
-// A step is taken once this much of it has passed: a 60 Hz display's callbacks, which come a
-// little early or late, then take one step each instead of zero, then two.
-constexpr double kStepSlack = 0.25 * kStepMs;
-// At most this many steps in one callback; after a longer stall (a background tab) the game
-// goes on from where it was instead of racing through the missed time.
-constexpr int kMaxSteps = 4;
 
 struct WebGame {
   app::Options options;
   std::unique_ptr<app::GameEngine> game;
   std::unique_ptr<app::GameWindow> window;
-  double lastMs = 0, owedMs = 0;
-  long long steps = 0, frames = 0;
+  long long frames = 0;
   double startedMs = 0, firstFrameMs = 0;
   std::string status;  // the last answer of eleven_status
 };
@@ -98,8 +90,6 @@ void start(WebGame& w) {
   w.window = std::make_unique<app::GameWindow>(w.options);
   w.window->attach(engine);
   if (!engine.loadSceneNow(w.options.scene)) throw std::runtime_error("no scene named \"" + w.options.scene + "\"");
-  w.lastMs = emscripten_get_now();
-  w.owedMs = kStepMs;  // the first callback draws at once
 }
 
 void frame(void* arg) {
@@ -109,15 +99,7 @@ void frame(void* arg) {
       if (platform::storage::browserDataReady()) start(w);
       return;
     }
-    double now = emscripten_get_now();
-    w.owedMs += std::max(0.0, now - w.lastMs);
-    w.lastMs = now;
-    int steps = int((w.owedMs + kStepSlack) / kStepMs);
-    if (steps == 0) return;  // the canvas keeps the last picture
-    w.owedMs = steps > kMaxSteps ? 0.0 : w.owedMs - steps * kStepMs;
-    steps = std::min(steps, kMaxSteps);
-    bool going = w.window->frame(w.game->engine(), steps);
-    w.steps += steps;
+    bool going = w.window->frame(w.game->engine());
     if (w.frames++ == 0) {
       w.firstFrameMs = emscripten_get_now();
       eleven_started();
@@ -136,7 +118,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* eleven_status() {
   WebGame& w = web();
   nlohmann::json out;
   out["started"] = bool(w.window);
-  out["steps"] = w.steps;
+  out["steps"] = w.window ? w.window->steps() : 0;
   out["frames"] = w.frames;
   // Milliseconds since the page began loading (performance.now()).
   out["mainMs"] = w.startedMs;
@@ -162,6 +144,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* eleven_status() {
           out[std::string(key) + "OnScreen"] = {sp.x, float(screen.height) - sp.y};
         }
       };
+      if (view.camera) {
+        platform::core::Vec3 r = view.camera->transform().right();
+        out["cameraRight"] = {r.x, r.y, r.z};
+      }
       place("ball", view.ball);
       place("selected", view.selectedMarker);
       nlohmann::json items = nlohmann::json::array();
@@ -203,8 +189,9 @@ int main(int argc, char** argv) {
   }
   setenv("ELEVEN_ASSETS", kAssetsFolder, 0);
   if (w.options.dataDir.empty()) w.options.dataDir = kDataFolder;
-  // Steps are the fixed 1/60 s; how many each callback runs is decided above.
-  w.options.fixedDt = true;
+  // The window steps by the time that passed (--fixed-dt would tie the game's speed to the
+  // display's rate).
+  w.options.fixedDt = false;
   eleven_web_runtime();
   eleven_install_status();
   platform::storage::mountBrowserDataFolder(w.options.dataDir);

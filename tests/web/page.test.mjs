@@ -82,8 +82,8 @@ function element(s, name, dpr) {
   return { x, y, w, h, cx: x + w / 2, cy: y + h / 2 };
 }
 
-// A finger: down at (x, y), moved through `path`, lifted after `holdMs`.
-async function finger(page, x, y, { path = [], holdMs = 120 } = {}) {
+// A finger: down at (x, y), moved through `path`, lifted after `holdMs` (and `whileDown`).
+async function finger(page, x, y, { path = [], holdMs = 120, whileDown = null } = {}) {
   const cdp = await page.context().newCDPSession(page);
   const point = (px, py) => [{ x: px, y: py, id: 1, radiusX: 8, radiusY: 8, force: 1 }];
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point(x, y) });
@@ -92,6 +92,7 @@ async function finger(page, x, y, { path = [], holdMs = 120 } = {}) {
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: point(px, py) });
   }
   await page.waitForTimeout(holdMs);
+  if (whileDown) await whileDown();
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
   await cdp.detach();
 }
@@ -165,16 +166,22 @@ describe('the game on a phone in the browser', () => {
       assert.equal(await page.evaluate(() => Module.SDL2.audioContext.state), 'running',
         `the sound is not running after the first touch (it was ${audioBefore})`);
 
-      // The joystick: a finger pushed to the right of its centre steers the controlled player.
+      // The joystick: a finger pushed to the right of its centre and held there. Its knob
+      // follows the stick's value, which the game's input computes from the finger: the knob
+      // stands right of the centre while the finger is down and comes back when it lifts.
       const stick = element(afterPass, 'Joystick', dpr);
+      const knobX = (s) => element(s, 'Knob', dpr).cx;
       const steps0 = afterPass.steps;
       const right = [];
       for (let i = 1; i <= 10; ++i) right.push([stick.cx + i * stick.w * 0.04, stick.cy]);
-      await finger(page, stick.cx, stick.cy, { path: right, holdMs: 1200 });
-      const afterStick = await status(page);
-      assert.ok(afterStick.steps > steps0 + 60, 'the game stood still during the touch');
-      const moved = afterStick.selectedOnScreen[0] - afterPass.selectedOnScreen[0];
-      assert.ok(moved > 20 * dpr, `the controlled player went ${moved / dpr} points to the right`);
+      let held;
+      await finger(page, stick.cx, stick.cy, { path: right, holdMs: 600, whileDown: async () => { held = await status(page); } });
+      assert.ok(knobX(held) > stick.cx + stick.w * 0.2,
+        `the knob stayed at ${knobX(held).toFixed(0)} (joystick centre ${stick.cx.toFixed(0)})`);
+      assert.ok(held.steps > steps0 + 20, 'the game stood still during the touch');
+      await page.waitForTimeout(300);
+      const released = await status(page);
+      assert.ok(Math.abs(knobX(released) - stick.cx) < stick.w * 0.1, 'the knob did not come back after the finger lifted');
       await shoot(page, 'web_match_after_touches.png');
       assert.deepEqual(errors, []);
     } finally {

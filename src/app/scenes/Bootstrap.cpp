@@ -2,10 +2,7 @@
 
 #include "app/scenes/ChooseTeamScene.h"
 #include "app/scenes/FootballMatchScene.h"
-#include "app/scenes/FootballNetScene.h"
-#include "app/scenes/LobbyScenes.h"
 #include "app/scenes/SelectTeamPlaceholder.h"
-#include "app/scenes/SettingTeamPlaceholder.h"
 #include "app/scenes/StandingsPanel.h"
 #include "game/league/Fixtures.h"
 #include "game/league/Ranking.h"
@@ -16,7 +13,12 @@
 #include "platform/os/Log.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/physics/PhysicsWorld.h"
+#if ELEVEN_ONLINE
+#include "app/scenes/FootballNetScene.h"
+#include "app/scenes/LobbyScenes.h"
+#include "app/scenes/SettingTeamPlaceholder.h"
 #include "server/EmbeddedServer.h"
+#endif
 
 namespace app {
 
@@ -30,6 +32,7 @@ void storeRoundFixture(platform::storage::KeyValueStore& store) {
   if (store.getString(keys::Information).empty()) store.setString(keys::Information, "4-4-2");
 }
 
+#if ELEVEN_ONLINE
 platform::net::ServiceAddress chooseService(platform::storage::KeyValueStore& store,
                                             const std::string& server) {
   std::string text = server;
@@ -42,6 +45,7 @@ platform::net::ServiceAddress chooseService(platform::storage::KeyValueStore& st
   }
   return address;
 }
+#endif
 
 Bootstrap::Bootstrap(const BootstrapOptions& options) {
   using namespace platform::storage;
@@ -60,11 +64,13 @@ Bootstrap::Bootstrap(const BootstrapOptions& options) {
   engine_->setSeed(options.seed);
   ads_ = std::make_unique<platform::ads::HouseAds>(*engine_);
   ads_->enabled = store_->getInt(league::keys::AdsEnabled, 1) != 0;
+#if ELEVEN_ONLINE
   network_ = std::make_unique<platform::net::NetSession>(*engine_);
   network_->setService(chooseService(*store_, {}));
   network_->setLocalServiceStarter(
       [](std::uint16_t port) -> std::shared_ptr<void> { return server::startLocalServiceIfAbsent(port); });
   engine_->services().set<platform::net::NetSession>(network_.get());
+#endif
   installSystems(*engine_);
   registerServices(*engine_,
                    {data_.get(), store_.get(), resources_.get(), clips_.get(), &input_, ads_.get()});
@@ -83,7 +89,9 @@ void Bootstrap::frame(const platform::input::DeviceFrame& device, float dt) {
 void installSystems(platform::core::Engine& engine) {
   platform::physics::PhysicsWorld::install(engine);
   platform::anim::AnimationSystem::install(engine);
+#if ELEVEN_ONLINE
   platform::net::NetSession::install(engine);
+#endif
   platform::particles::ParticleWorld::install(engine);
 }
 
@@ -103,11 +111,13 @@ void registerScenes(platform::core::Engine& engine) {
                        MatchSceneOptions::fromStore(engine.service<platform::storage::KeyValueStore>()));
   });
   if (!engine.hasScene("Select_Team")) engine.registerScene("Select_Team", buildSelectTeamPlaceholder);
+#if ELEVEN_ONLINE
   if (!engine.hasScene("Setting_Team")) engine.registerScene("Setting_Team", buildSettingTeamPlaceholder);
   engine.registerScene("Football_Net", buildFootballNetScene);
   engine.registerScene("Lobby", buildLobbyScene);
   engine.registerScene("CreateRoom_Scene", buildCreateRoomScene);
   registerFootballNetTemplates(engine);
+#endif
   engine.registerScene("ChooseTeam_Scene", buildChooseTeamScene);
   engine.registerScene("Standings", buildStandingsScene);
   engine.registerTemplate("UIMsg", [](platform::core::Scene& scene) -> platform::core::GameObject& {

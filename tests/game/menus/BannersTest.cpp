@@ -3,6 +3,7 @@
 #include "game/match/MatchFixture.h"
 #include "game/menus/UILoadScene.h"
 #include "game/menus/UIMsg.h"
+#include "game/online/OnlineButton.h"
 
 namespace {
 
@@ -88,6 +89,36 @@ TEST(LocalizationHelper, ReplacesTheOptionsInFlagOrder) {
   ASSERT_EQ(d->options.size(), 2u);
   EXPECT_EQ(d->options[0].text, "Japan");
   EXPECT_EQ(d->options[1].image, "Textures.Oman");
+}
+
+}  // namespace
+
+namespace {
+
+// The online button opens the online window where the build has the online mode; where it has
+// none (the browser build), the tap shows why in a banner and the window stays closed.
+TEST(OnlineButton, OpensTheWindowOrSaysTheModeIsAbsent) {
+  for (bool available : {true, false}) {
+    SCOPED_TRACE(available ? "online build" : "build without online play");
+    Game g;
+    emptyScene(g);
+    auto& window = g.scene().createObject("WindowOnline");
+    window.setActive(false);
+    auto& button = g.scene().createObject("Button_Online").addComponent<online::OnlineButton>();
+    button.windowOnline = &window;
+    button.available = available;
+    g.frames(1);
+    button.OnClick();
+    g.frames(1);
+    EXPECT_EQ(window.activeSelf(), available);
+    const menus::UIMsg* banner = g.scene().findObjectOfType<menus::UIMsg>();
+    if (available) {
+      EXPECT_EQ(banner, nullptr);
+    } else {
+      ASSERT_NE(banner, nullptr);
+      EXPECT_EQ(banner->label->text, platform::os::onlineUnavailableText());
+    }
+  }
 }
 
 }  // namespace
