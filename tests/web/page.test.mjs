@@ -132,6 +132,25 @@ async function shoot(page, name) {
 const distance = (a, b) => Math.hypot(a[0] - b[0], a[2] - b[2]);
 
 describe('the game on a phone in the browser', () => {
+  test('scripts/serve-web sends the page\'s files with their types, compressed, and nothing else', async () => {
+    const get = (path, headers = {}) => fetch(address + path, { headers });
+    for (const [path, type] of [['', 'text/html'], ['index.js', 'text/javascript'],
+      ['index.wasm', 'application/wasm'], ['index.data', 'application/octet-stream']]) {
+      const r = await get(path, { 'Accept-Encoding': 'gzip' });
+      assert.equal(r.status, 200, path);
+      assert.ok(r.headers.get('content-type').startsWith(type), `${path}: ${r.headers.get('content-type')}`);
+      assert.equal(r.headers.get('content-encoding'), 'gzip', path);
+      await r.arrayBuffer();
+    }
+    // Only the files at the top of build-web/: no folders, no paths out, no hidden or unknown files.
+    for (const path of ['obj/build.ninja', '..%2FCMakeLists.txt', '%2e%2e/CMakeLists.txt', '.ninja_log',
+      'test-shots/web_match.png', 'missing.js']) {
+      const r = await get(path);
+      assert.equal(r.status, 404, path);
+      await r.arrayBuffer();
+    }
+  });
+
   test('the page loads, draws the match in landscape and touches play it', async () => {
     const { context, page, errors } = await openPhone();
     try {
