@@ -151,8 +151,10 @@ bool EnetServer::start(std::string& error) {
   core_ = std::make_unique<RoomServer>(config_, *this, peers_.size());
   core_->setHostPorts(ports_);
   startTime_ = steadySeconds();
-  spdlog::info("eleven-server listening on {} port(s) {}..{} ({} peers each)", config_.bindAddress,
-               ports_.front(), ports_.back(), peers);
+  // One loop of several: the group says where clients greet.
+  spdlog::log(config_.threads > 1 ? spdlog::level::debug : spdlog::level::info,
+              "eleven-server listening on {} port(s) {}..{} ({} peers each)", config_.bindAddress, ports_.front(),
+              ports_.back(), peers);
   return true;
 }
 

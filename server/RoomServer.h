@@ -8,6 +8,7 @@
 
 #include "platform/net/protocol/Messages.h"
 #include "server/ObjectTable.h"
+#include "server/RoomDirectory.h"
 #include "server/ServerConfig.h"
 
 namespace server {
@@ -48,6 +49,13 @@ class RoomServer {
 
   // Ports of the hosts, in host order (for redirects).
   void setHostPorts(std::vector<std::uint16_t> ports) { hostPorts_ = std::move(ports); }
+  // The lobby shared with other servers; null (the default) when this server works alone.
+  // Set before the loop runs; it must outlive this object.
+  void setDirectory(RoomDirectory* directory) { directory_ = directory; }
+  // The ports of every loop of this process: newcomers greeting on this loop's first host
+  // (which then holds nobody) are sent to them in turn. A client that comes to join a room
+  // on another loop connects to that loop's port and is never sent on.
+  void setSpread(std::vector<std::uint16_t> loopPorts) { spreadPorts_ = std::move(loopPorts); }
 
   void onConnect(ConnId id, std::uint32_t addressKey, int host, double now);
   void onReceive(ConnId id, std::span<const std::uint8_t> bytes, double now);
@@ -107,6 +115,7 @@ class RoomServer {
     std::vector<Created> created;
     int listPos = -1;
     int joinablePos = -1;
+    bool claimedName = false;  // its name is claimed in the shared directory
   };
 
   struct Realm {  // one application identity and game version; exists while it has users
@@ -139,6 +148,9 @@ class RoomServer {
   void joinLobby(ConnId id, Connection& c, double now);
   void leaveLobby(ConnId id, Connection& c);
   void sendRoomList(int realm, std::span<const ConnId> to);
+  void moveTo(ConnId id, const RoomLocation& at, std::string_view room);
+  void publishToDirectory(double now);
+  void publishRealm(const Realm& realm);
   void releaseRealm(Connection& c);
 
   void kick(ConnId id, Connection& c, protocol::DisconnectReason reason);
@@ -163,6 +175,11 @@ class RoomServer {
   std::unordered_map<std::uint32_t, int> perAddress_;
   std::vector<int> hostUsers_;
   std::vector<std::uint16_t> hostPorts_;
+  RoomDirectory* directory_ = nullptr;
+  std::vector<std::uint16_t> spreadPorts_;
+  std::uint64_t spreadNext_ = 0;
+  double lastDirectoryPublish_ = -1e9;
+  std::size_t remotePick_ = 0;
   std::vector<std::uint8_t> out_;   // the message being encoded, reused
   std::vector<ConnId> recipients_;  // reused
   std::string realmKey_;            // reused

@@ -1,8 +1,9 @@
 // Load benchmark of the room service: N rooms of two clients, each room streaming 22 objects
 // at 10 records a second and exchanging remote calls, against an in-process server on
 // loopback or, with --server, a running one on any machine.
-//   bench-netservice [--rooms N] [--seconds S] [--threads T] [--calls C] [--records R]
+//   bench-netservice [--rooms N] [--seconds S] [--threads T] [--loops L] [--calls C] [--records R]
 //                    [--server HOST:PORT] [--flood F]
+// (L loops of the in-process server, as eleven-server --threads L)
 // (C remote calls per client per second, R records per object per second; 0 for none;
 // F datagrams per second from 127.0.0.2 during the run: empty, oversized and connect
 // requests never acknowledged, in turn)
@@ -27,7 +28,7 @@
 #include <spdlog/spdlog.h>
 
 #include "platform/net/RoomClient.h"
-#include "server/EmbeddedServer.h"
+#include "server/ServerGroup.h"
 #include "server/EnetServer.h"
 
 using platform::net::ClientSettings;
@@ -49,6 +50,7 @@ struct Options {
   int rooms = 25;
   double seconds = 3.0;
   int threads = 2;
+  int loops = 1;  // server loops (eleven-server --threads) of the in-process server
   double callsPerSecond = 4.0;     // per client
   double recordsPerSecond = 10.0;  // per object
   std::string serverHost;          // empty: an in-process server
@@ -275,6 +277,8 @@ bool parse(int argc, char** argv, Options& o) {
       o.seconds = std::atof(v);
     } else if (a == "--threads") {
       o.threads = std::atoi(v);
+    } else if (a == "--loops") {
+      o.loops = std::atoi(v);
     } else if (a == "--calls") {
       o.callsPerSecond = std::atof(v);
     } else if (a == "--records") {
@@ -288,7 +292,7 @@ bool parse(int argc, char** argv, Options& o) {
     }
   }
   return o.rooms >= 1 && o.rooms <= 20'000 && o.seconds > 0 && o.seconds <= 600 && o.threads >= 1 &&
-         o.threads <= 64 && o.callsPerSecond >= 0 && o.recordsPerSecond >= 0 && o.floodPerSecond >= 0 &&
+         o.threads <= 64 && o.loops >= 1 && o.loops <= 64 && o.callsPerSecond >= 0 && o.recordsPerSecond >= 0 && o.floodPerSecond >= 0 &&
          (o.floodPerSecond == 0 || o.serverHost.empty());
 }
 
@@ -299,7 +303,7 @@ int main(int argc, char** argv) {
   if (!parse(argc, argv, o)) {
     std::fprintf(
         stderr,
-        "usage: bench-netservice [--rooms N] [--seconds S] [--threads T] [--calls C] [--records R]\n"
+        "usage: bench-netservice [--rooms N] [--seconds S] [--threads T] [--loops L] [--calls C] [--records R]\n"
         "                        [--server HOST:PORT] [--flood F]\n"
         "  --server HOST:PORT  drive a running eleven-server instead of an in-process one (it must\n"
         "                      allow 2N connections and 32 handshakes per client thread at once from\n"
@@ -326,19 +330,36 @@ int main(int argc, char** argv) {
   config.port = 0;
   config.usersPerHost = 1000;
   config.peersPerHost = 1100;
-  config.hostCount = (users + config.usersPerHost - 1) / config.usersPerHost;
+  const int usersPerLoop = (users + o.loops - 1) / o.loops;
+  config.hostCount = (usersPerLoop + config.usersPerHost - 1) / config.usersPerHost;
+  // With several loops newcomers greet on the first loop's greeting host before they are
+  // spread: it sees a share of all of them at once.
+  if (o.loops > 1) config.peersPerHost = std::min(4095, std::max(config.peersPerHost, users / 4 + 200));
   config.maxConnectionsPerAddress = users + 16;  // every client comes from this address
   config.maxPendingPerAddress = users + 16;
   config.statsInterval = 0;
+  config.threads = o.loops;
   // The in-process server, unless a running one is named.
-  std::unique_ptr<server::EmbeddedServer> srv;
+  std::unique_ptr<server::ServerGroup> srv;
+  std::atomic<bool> stopServer{false};
+  std::thread serverThread;
+  struct StopServer {
+    std::atomic<bool>& flag;
+    std::thread& thread;
+    ~StopServer() {
+      flag = true;
+      if (thread.joinable()) thread.join();
+    }
+  } stopAtEnd{stopServer, serverThread};
   const bool remote = !o.serverHost.empty();
   if (!remote) {
-    srv = server::startEmbeddedServer(config);
-    if (!srv) {
-      std::fprintf(stderr, "cannot start the server\n");
+    srv = std::make_unique<server::ServerGroup>(config);
+    std::string error;
+    if (!srv->start(error)) {
+      std::fprintf(stderr, "cannot start the server: %s\n", error.c_str());
       return 1;
     }
+    serverThread = std::thread([&] { srv->run(stopServer); });
   }
 
   const int threads = std::min(o.threads, o.rooms);
@@ -379,9 +400,13 @@ int main(int argc, char** argv) {
   const double end = start + warmUp + o.seconds;
   // A remote server's figures are not at hand: its users are counted by the clients, its CPU
   // share is not measured.
-  const server::ServerSnapshot* snap = remote ? nullptr : &srv->snapshot();
+  std::vector<const server::ServerSnapshot*> loops;
+  if (!remote)
+    for (std::size_t l = 0; l < srv->loopCount(); ++l) loops.push_back(&srv->loop(l).snapshot());
+  const bool snap = !loops.empty();
   std::this_thread::sleep_for(std::chrono::milliseconds(60));
-  double cpu0 = 0, cpu1 = 0;
+  std::vector<double> cpu0(loops.size()), cpu1(loops.size());
+  std::vector<std::uint64_t> heldBy(loops.size());
   std::uint64_t held = 0;
   Flooder flood;
   if (o.floodPerSecond > 0 && !flood.start(srv->port(), o.floodPerSecond)) {
@@ -394,13 +419,14 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_until(std::chrono::steady_clock::now() +
                                   std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                       std::chrono::duration<double>(measureFrom - steady())));
-    if (snap) cpu0 = snap->cpuSeconds.load();
+    for (std::size_t l = 0; l < loops.size(); ++l) cpu0[l] = loops[l]->cpuSeconds.load();
     std::this_thread::sleep_until(std::chrono::steady_clock::now() +
                                   std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                       std::chrono::duration<double>(end - steady() - 0.06)));
-    if (snap) {
-      cpu1 = snap->cpuSeconds.load();
-      held = snap->users.load();
+    for (std::size_t l = 0; l < loops.size(); ++l) {
+      cpu1[l] = loops[l]->cpuSeconds.load();
+      heldBy[l] = loops[l]->users.load();
+      held += heldBy[l];
     }
     for (auto& th : pool) th.join();
   }
@@ -417,7 +443,9 @@ int main(int argc, char** argv) {
     failures += w.failures;
   }
   const double measured = end - measureFrom;
-  const double cpuShare = (cpu1 - cpu0) / std::max(1e-9, measured - 0.06);
+  auto share = [&](std::size_t l) { return (cpu1[l] - cpu0[l]) / std::max(1e-9, measured - 0.06); };
+  double cpuShare = 0;
+  for (std::size_t l = 0; l < loops.size(); ++l) cpuShare += share(l);
   std::printf("bench-netservice: %d rooms, %d clients, %.1f s measured, %d client threads\n", o.rooms, users,
               measured, threads);
   std::printf("  users held by the server     %llu (rooms ready %d of %d)\n",
@@ -425,6 +453,12 @@ int main(int argc, char** argv) {
   if (snap) {
     std::printf("  server CPU                   %.1f %% of one core, %.1f us per room per second\n",
                 cpuShare * 100, cpuShare * 1e6 / o.rooms);
+    if (loops.size() > 1) {
+      for (std::size_t l = 0; l < loops.size(); ++l) {
+        std::printf("    loop %-2zu                    %llu users, %.1f %% of one core\n", l,
+                    static_cast<unsigned long long>(heldBy[l]), share(l) * 100);
+      }
+    }
   } else {
     std::printf("  server CPU                   not measured (the server at %s:%u)\n", o.serverHost.c_str(),
                 static_cast<unsigned>(o.serverPort));

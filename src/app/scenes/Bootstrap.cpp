@@ -2,7 +2,8 @@
 
 #include "app/scenes/ChooseTeamScene.h"
 #include "app/scenes/FootballMatchScene.h"
-#include "app/scenes/SelectTeamPlaceholder.h"
+#include "app/scenes/MenuScenes.h"
+#include "app/scenes/PreMatchScenes.h"
 #include "app/scenes/StandingsPanel.h"
 #include "game/league/Fixtures.h"
 #include "game/league/Ranking.h"
@@ -16,7 +17,7 @@
 #if ELEVEN_ONLINE
 #include "app/scenes/FootballNetScene.h"
 #include "app/scenes/LobbyScenes.h"
-#include "app/scenes/SettingTeamPlaceholder.h"
+#include "app/scenes/WaitingWindow.h"
 #include "server/EmbeddedServer.h"
 #endif
 
@@ -110,9 +111,15 @@ void registerScenes(platform::core::Engine& engine) {
     buildFootballMatch(scene,
                        MatchSceneOptions::fromStore(engine.service<platform::storage::KeyValueStore>()));
   });
-  if (!engine.hasScene("Select_Team")) engine.registerScene("Select_Team", buildSelectTeamPlaceholder);
+  engine.registerScene(kStartScene, buildStartScene);
+  engine.registerScene("Menu", buildMenu);
+  engine.registerScene("Select_Team", buildSelectTeam);
 #if ELEVEN_ONLINE
-  if (!engine.hasScene("Setting_Team")) engine.registerScene("Setting_Team", buildSettingTeamPlaceholder);
+  engine.registerScene("Setting_Team", [](platform::core::Scene& scene) {
+    buildSettingTeam(scene, [](platform::core::Scene& s, platform::core::GameObject& roomPanel) {
+      buildWaitingWindow(s, roomPanel);
+    });
+  });
   engine.registerScene("Football_Net", buildFootballNetScene);
   engine.registerScene("Lobby", buildLobbyScene);
   engine.registerScene("CreateRoom_Scene", buildCreateRoomScene);

@@ -36,6 +36,8 @@ const char* toString(ErrorCode code) {
       return "invalid argument";
     case ErrorCode::NotInLobby:
       return "not in the lobby";
+    case ErrorCode::DirectoryUnavailable:
+      return "the room directory cannot be reached";
   }
   return "unknown error";
 }
@@ -141,6 +143,13 @@ void encode(Writer& w, const Welcome& m) {
 void encode(Writer& w, const Redirect& m) {
   type(w, MsgType::Redirect);
   w.u16(m.port);
+}
+
+void encode(Writer& w, const MoveToRoom& m) {
+  type(w, MsgType::MoveToRoom);
+  w.text(m.host, kMaxHostLength);
+  w.u16(m.port);
+  w.text(m.room, kMaxNameLength);
 }
 
 void encode(Writer& w, const TimeReply& m) {
@@ -280,6 +289,10 @@ bool decodeBody(Reader& r, Welcome& m) { return r.u16(m.version) && r.f64(m.serv
 
 bool decodeBody(Reader& r, Redirect& m) { return r.u16(m.port); }
 
+bool decodeBody(Reader& r, MoveToRoom& m) {
+  return r.text(m.host, kMaxHostLength) && r.u16(m.port) && r.text(m.room, kMaxNameLength);
+}
+
 bool decodeBody(Reader& r, TimeReply& m) { return r.f64(m.clientTime) && r.f64(m.serverTime); }
 
 bool decodeBody(Reader& r, JoinedRoom& m) {
@@ -402,6 +415,9 @@ bool decodeServerMessage(std::span<const std::uint8_t> in, ServerMessage& out) {
       break;
     case MsgType::Redirect:
       ok = decodeBody(r, out.redirect);
+      break;
+    case MsgType::MoveToRoom:
+      ok = decodeBody(r, out.moveToRoom);
       break;
     case MsgType::TimeReply:
       ok = decodeBody(r, out.timeReply);
