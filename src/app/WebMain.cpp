@@ -52,6 +52,11 @@ EM_JS(void, eleven_show_error, (const char* text), {
   if (Module.showError) Module.showError(message);
 });
 
+// A page cannot close itself: after the menu's Exit the page says how to play again.
+EM_JS(void, eleven_ended, (), {
+  if (Module.onGameEnded) Module.onGameEnded();
+});
+
 EM_JS(void, eleven_started, (), {
   if (Module.onGameStarted) Module.onGameStarted();
 });
@@ -104,7 +109,10 @@ void frame(void* arg) {
       w.firstFrameMs = emscripten_get_now();
       eleven_started();
     }
-    if (!going) emscripten_cancel_main_loop();
+    if (!going) {
+      emscripten_cancel_main_loop();
+      eleven_ended();
+    }
   } catch (const std::exception& e) {
     fail(e.what());
   }

@@ -68,6 +68,11 @@ async function openPhone(query = '') {
 
 const status = (page) => page.evaluate(() => Module.elevenStatus());
 
+async function waitForScene(page, name, timeout = 20000) {
+  await page.waitForFunction((n) => Module.elevenStatus().scene === n, name, { timeout, polling: 100 });
+  return status(page);
+}
+
 async function waitForSteps(page, steps, timeout = 60000) {
   await page.waitForFunction((n) => window.Module && Module.elevenStatus && Module.elevenStatus().steps >= n,
     steps, { timeout, polling: 100 });
@@ -151,16 +156,41 @@ describe('the game on a phone in the browser', () => {
     }
   });
 
-  test('the page loads, draws the match in landscape and touches play it', async () => {
+  test('the page loads; taps go from the title and the menu through the pre-match screen to the match', async () => {
     const { context, page, errors } = await openPhone();
     try {
-      const first = await waitForSteps(page, 30);
-      assert.equal(first.scene, 'Football_match');
+      const title = await waitForSteps(page, 10);
+      assert.equal(title.scene, 'Start');
       // The drawing buffer is the screen's pixels (844x390 points at three pixels a point).
-      assert.deepEqual(first.screen, [844 * 3, 390 * 3]);
-      const dpr = first.screen[0] / 844;
+      assert.deepEqual(title.screen, [844 * 3, 390 * 3]);
+      const dpr = title.screen[0] / 844;
       await page.waitForSelector('#status', { state: 'hidden', timeout: 5000 });  // the loading cover
       assert.equal(await page.isVisible('#turn'), false, 'the portrait hint shows in landscape');
+      assert.ok(title.ui.some((u) => u.text === 'ELEVEN'), 'no title');
+      const titlePic = await shoot(page, 'web_title.png');
+      assert.ok(titlePic.white > 2000, 'the title is not drawn');
+
+      const menu = await waitForScene(page, 'Menu');
+      await shoot(page, 'web_menu.png');
+      // No online play in the browser: the button says so and the menu stays.
+      const online = element(menu, 'PlayOnline', dpr);
+      await finger(page, online.cx, online.cy);
+      await page.waitForTimeout(500);
+      const notice = await status(page);
+      assert.equal(notice.scene, 'Menu');
+      assert.ok(notice.ui.some((u) => u.text === 'Online play is not available in the browser'),
+        'the online button did not say the mode is absent');
+
+      const match = element(notice, 'Match', dpr);
+      await finger(page, match.cx, match.cy);
+      const prematch = await waitForScene(page, 'Select_Team');
+      await page.waitForTimeout(800);  // the screen's fade
+      await shoot(page, 'web_prematch.png');
+      const play = element(await status(page), 'Play', dpr);
+      await finger(page, play.cx, play.cy);
+      const kickoff = await waitForScene(page, 'Football_match', 30000);
+      const first = await waitForSteps(page, kickoff.steps + 30);
+      assert.ok(prematch.steps < first.steps);
 
       const pic = await shoot(page, 'web_match.png');
       assert.equal(pic.w, 844 * 3);
@@ -169,7 +199,7 @@ describe('the game on a phone in the browser', () => {
       assert.ok(pic.colours > 40, `only ${pic.colours} colours: not a drawn match`);
       assert.ok(first.ui.some((u) => u.text === '0 - 0'), 'the score is not shown');
 
-      // Sound waits for the first touch; the kick-off pass is that touch.
+      // The kick-off pass.
       const audioBefore = await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext &&
         Module.SDL2.audioContext.state);
       const pass = element(first, 'Button_Pass', dpr);
@@ -180,7 +210,7 @@ describe('the game on a phone in the browser', () => {
       assert.ok(distance(afterPass.ball, ballAtKickOff) > 1.0,
         `the pass button did not move the ball: ${ballAtKickOff} -> ${afterPass.ball}`);
       // Headless chromium lets pages start sound without a gesture (a phone's browser does not):
-      // here the check is that SDL's sound exists and runs after the first touch.
+      // here the check is that SDL's sound exists and runs after the touches.
       assert.ok(audioBefore, 'SDL opened no sound');
       assert.equal(await page.evaluate(() => Module.SDL2.audioContext.state), 'running',
         `the sound is not running after the first touch (it was ${audioBefore})`);

@@ -2,6 +2,8 @@
 
 #include "game/match/MatchFixture.h"
 #include "game/menus/UILoadScene.h"
+#include "game/league/SettingsKeys.h"
+#include "game/menus/Menu.h"
 #include "game/menus/UIMsg.h"
 #include "game/online/OnlineButton.h"
 
@@ -97,8 +99,8 @@ TEST(LocalizationHelper, ReplacesTheOptionsInFlagOrder) {
 
 namespace {
 
-// The online button opens the online window where the build has the online mode; where it has
-// none (the browser build), the tap shows why in a banner and the window stays closed.
+// The online controls open the online screens where the build has the online mode; where it
+// has none (the browser build), a tap shows why in a banner and nothing opens.
 TEST(OnlineButton, OpensTheWindowOrSaysTheModeIsAbsent) {
   for (bool available : {true, false}) {
     SCOPED_TRACE(available ? "online build" : "build without online play");
@@ -121,6 +123,22 @@ TEST(OnlineButton, OpensTheWindowOrSaysTheModeIsAbsent) {
       EXPECT_EQ(banner->label->text, platform::os::onlineUnavailableText());
     }
   }
+}
+
+TEST(OnlineButton, TheMenuStaysWithANoticeWithoutTheOnlineMode) {
+  Game g;
+  emptyScene(g);
+  g.store().setInt(league::keys::Multi, 0);
+  auto& menu = g.scene().createObject("Menu").addComponent<menus::Menu>();
+  menu.onlineAvailable = false;
+  g.frames(1);
+  menu.PlayOnline();
+  g.seconds(1.0f);
+  EXPECT_EQ(g.scene().name(), "Empty");
+  EXPECT_EQ(g.store().getInt(league::keys::Multi, 0), 0) << "the online mode was stored";
+  const menus::UIMsg* banner = g.scene().findObjectOfType<menus::UIMsg>();
+  ASSERT_NE(banner, nullptr);
+  EXPECT_EQ(banner->label->text, platform::os::onlineUnavailableText());
 }
 
 }  // namespace
