@@ -45,6 +45,8 @@ WebGame& web() {
   return w;
 }
 
+// The EM_JS bodies are JavaScript: the formatter leaves them alone.
+// clang-format off
 // Tells the page why the game stopped (the page shows it over the canvas).
 EM_JS(void, eleven_show_error, (const char* text), {
   var message = UTF8ToString(text);
@@ -83,6 +85,8 @@ EM_JS(void, eleven_install_status, (), {
   Module.elevenStatus = function() { return JSON.parse(UTF8ToString(Module._eleven_status())); };
 });
 
+// clang-format on
+
 void fail(const std::string& why) {
   eleven_show_error(why.c_str());
   emscripten_cancel_main_loop();
@@ -94,7 +98,8 @@ void start(WebGame& w) {
   platform::core::Engine& engine = w.game->engine();
   w.window = std::make_unique<app::GameWindow>(w.options);
   w.window->attach(engine);
-  if (!engine.loadSceneNow(w.options.scene)) throw std::runtime_error("no scene named \"" + w.options.scene + "\"");
+  if (!engine.loadSceneNow(w.options.scene))
+    throw std::runtime_error("no scene named \"" + w.options.scene + "\"");
 }
 
 void frame(void* arg) {
@@ -137,8 +142,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* eleven_status() {
     platform::core::Screen screen = engine.screen();
     out["screen"] = {screen.width, screen.height};
     const auto& timing = w.window->timing();
-    out["timing"] = {{"frames", timing.frames}, {"simulation", timing.simulation},
-                     {"drawing", timing.drawing}, {"total", timing.total}};
+    out["timing"] = {{"frames", timing.frames},
+                     {"simulation", timing.simulation},
+                     {"drawing", timing.drawing},
+                     {"total", timing.total}};
     if (platform::core::Scene* scene = engine.scene()) {
       out["scene"] = scene->name();
       const auto& view = w.window->renderer().view();

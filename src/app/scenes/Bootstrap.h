@@ -73,7 +73,8 @@ void storeRoundFixture(platform::storage::KeyValueStore& store);
 #if ELEVEN_ONLINE
 // The service named by `server` (or, when empty, by the stored "Server"); a bad name is
 // reported in the log and the local default is used.
-platform::net::ServiceAddress chooseService(platform::storage::KeyValueStore& store, const std::string& server);
+platform::net::ServiceAddress chooseService(platform::storage::KeyValueStore& store,
+                                            const std::string& server);
 #endif
 
 // Installs the systems and registers every scene and template of the game on an engine.

@@ -141,8 +141,7 @@ ScriptedInput ScriptedInput::parse(std::string_view text) {
     std::string tok;
     if (!(ls >> tok)) fail(std::string("missing ") + what);
     float v = 0;
-    if (!parseFloat(tok, v) || !std::isfinite(v))
-      fail(std::string("bad ") + what + " \"" + tok + "\"");
+    if (!parseFloat(tok, v) || !std::isfinite(v)) fail(std::string("bad ") + what + " \"" + tok + "\"");
     return v;
   };
   auto integer = [&](std::istringstream& ls, const char* what) {

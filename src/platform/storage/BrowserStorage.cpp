@@ -3,6 +3,9 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
+// The EM_JS bodies are JavaScript: the formatter leaves them alone.
+// clang-format off
+
 // The JavaScript side keeps its state on Module so that the page (and its test) can see when
 // the stored data is loaded and when every write has reached IndexedDB (Module.elevenStorage).
 EM_JS(void, eleven_mount_idbfs, (const char* folder), {
@@ -51,6 +54,8 @@ EM_JS(void, eleven_sync_idbfs, (), {
   };
   pass();
 });
+
+// clang-format on
 
 namespace platform::storage {
 void mountBrowserDataFolder(const std::string& folder) { eleven_mount_idbfs(folder.c_str()); }

@@ -85,7 +85,8 @@ struct KeyValueStore::Impl {
     // process killed mid-write leaves the last committed state. The browser's in-memory files
     // have no shared memory for WAL's index; there a rollback journal (deleted at each commit)
     // leaves the one database file that is copied to the browser's storage after each write.
-    std::string setup = platform::os::isBrowser() ? "PRAGMA journal_mode=DELETE;" : "PRAGMA journal_mode=WAL;";
+    std::string setup =
+        platform::os::isBrowser() ? "PRAGMA journal_mode=DELETE;" : "PRAGMA journal_mode=WAL;";
     setup +=
         "PRAGMA synchronous=FULL;"
         "CREATE TABLE IF NOT EXISTS settings("

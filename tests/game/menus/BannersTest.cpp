@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "game/match/MatchFixture.h"
-#include "game/menus/UILoadScene.h"
 #include "game/league/SettingsKeys.h"
+#include "game/match/MatchFixture.h"
 #include "game/menus/Menu.h"
+#include "game/menus/UILoadScene.h"
 #include "game/menus/UIMsg.h"
 #include "game/online/OnlineButton.h"
 
