@@ -153,8 +153,8 @@ bool EnetServer::start(std::string& error) {
   startTime_ = steadySeconds();
   // One loop of several: the group says where clients greet.
   spdlog::log(config_.threads > 1 ? spdlog::level::debug : spdlog::level::info,
-              "eleven-server listening on {} port(s) {}..{} ({} peers each)", config_.bindAddress, ports_.front(),
-              ports_.back(), peers);
+              "eleven-server listening on {} port(s) {}..{} ({} peers each)", config_.bindAddress,
+              ports_.front(), ports_.back(), peers);
   return true;
 }
 

@@ -6,7 +6,8 @@ namespace server {
 
 class LocalLobby::Member final : public RoomDirectory {
  public:
-  Member(LocalLobby& lobby, std::size_t index) : lobby_(lobby), index_(index), tag_(fmt::format("L{}", index)) {}
+  Member(LocalLobby& lobby, std::size_t index)
+      : lobby_(lobby), index_(index), tag_(fmt::format("L{}", index)) {}
 
   void publishRooms(const std::string& realm, std::vector<ListedRoom> rooms) override {
     std::lock_guard lock(lobby_.mutex_);

@@ -27,7 +27,7 @@ class LocalLobby {
   };
 
   std::mutex mutex_;
-  std::vector<Published> loops_;                                   // by member index
+  std::vector<Published> loops_;                                      // by member index
   std::map<std::pair<std::string, std::string>, std::size_t> names_;  // claimed name -> member
 };
 

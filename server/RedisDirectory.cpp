@@ -8,8 +8,8 @@
 
 #include <fmt/format.h>
 #include <hiredis/hiredis.h>
-#include <nlohmann/json.hpp>
 #include <spdlog/spdlog.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/net/protocol/Limits.h"
 
@@ -56,7 +56,8 @@ bool validName(std::string_view name) {
 }
 
 // Another server's entry, checked field by field: a bad entry is skipped, never trusted.
-bool readEntry(std::string_view text, RoomLocation& at, std::map<std::string, std::vector<ListedRoom>>& realms) {
+bool readEntry(std::string_view text, RoomLocation& at,
+               std::map<std::string, std::vector<ListedRoom>>& realms) {
   const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
   if (j.is_discarded() || !j.is_object()) return false;
   const auto host = j.find("host");
@@ -130,7 +131,8 @@ bool parseRedisUrl(std::string_view url, RedisAddress& out, std::string& error) 
   return true;
 }
 
-std::unique_ptr<RedisDirectory> startDirectory(const ServerConfig& config, std::uint16_t port, std::string& error) {
+std::unique_ptr<RedisDirectory> startDirectory(const ServerConfig& config, std::uint16_t port,
+                                               std::string& error) {
   RedisDirectorySettings s;
   if (!parseRedisUrl(config.directory, s.redis, error)) return nullptr;
   if (const char* password = std::getenv("ELEVEN_DIRECTORY_PASSWORD")) s.password = password;
@@ -236,9 +238,7 @@ bool RedisDirectory::start(std::string& error) {
 
 void RedisDirectory::stop() {
   if (stopping_.exchange(true)) return;
-  {
-    std::lock_guard lock(wakeMutex_);
-  }
+  { std::lock_guard lock(wakeMutex_); }
   wake_.notify_all();
   if (thread_.joinable()) thread_.join();
   // A server that stops cleanly leaves the lobby at once instead of after the expiry.
@@ -253,7 +253,8 @@ void RedisDirectory::stop() {
     names.assign(heldNames_.begin(), heldNames_.end());
     names.insert(names.end(), releasedNames_.begin(), releasedNames_.end());
   }
-  for (const auto& [realm, name] : names) ctx.append({"EVAL", kReleaseScript, "1", nameKey(realm, name), id_});
+  for (const auto& [realm, name] : names)
+    ctx.append({"EVAL", kReleaseScript, "1", nameKey(realm, name), id_});
   for (std::size_t i = 0; i < names.size() + 2; ++i) {
     if (!ctx.next()) break;
   }
@@ -310,7 +311,8 @@ bool RedisDirectory::exchangeOn(Context& ctx, bool fetch) {
     if (time) ctx.lastError = "unexpected answer to TIME";
     return false;
   }
-  const double now = std::strtod(time->element[0]->str, nullptr) + std::strtod(time->element[1]->str, nullptr) * 1e-6;
+  const double now =
+      std::strtod(time->element[0]->str, nullptr) + std::strtod(time->element[1]->str, nullptr) * 1e-6;
 
   nlohmann::json entry;
   std::vector<std::pair<std::string, std::string>> held, released;
@@ -341,8 +343,10 @@ bool RedisDirectory::exchangeOn(Context& ctx, bool fetch) {
   ctx.append({"SET", key("server:" + id_), payload, "PX", px});
   ctx.append({"ZADD", serversKey, until, id_});
   ctx.append({"ZREMRANGEBYSCORE", serversKey, "-inf", fmt::format("{:.6f}", now)});
-  for (const auto& [realm, name] : held) ctx.append({"EVAL", kRenewScript, "1", nameKey(realm, name), id_, px});
-  for (const auto& [realm, name] : released) ctx.append({"EVAL", kReleaseScript, "1", nameKey(realm, name), id_});
+  for (const auto& [realm, name] : held)
+    ctx.append({"EVAL", kRenewScript, "1", nameKey(realm, name), id_, px});
+  for (const auto& [realm, name] : released)
+    ctx.append({"EVAL", kReleaseScript, "1", nameKey(realm, name), id_});
   if (fetch) ctx.append({"ZRANGEBYSCORE", serversKey, since, "+inf"});
   const std::size_t replies = 3 + held.size() + released.size();
   for (std::size_t i = 0; i < replies; ++i) {
@@ -351,7 +355,8 @@ bool RedisDirectory::exchangeOn(Context& ctx, bool fetch) {
     if (r->type == REDIS_REPLY_ERROR) spdlog::warn("room directory: {}", r->str);
     if (i >= 3 && i < 3 + held.size() && r->type == REDIS_REPLY_INTEGER && r->integer == 0) {
       const auto& [realm, name] = held[i - 3];
-      spdlog::warn("room directory: the name {} was taken by another server while the directory was away", name);
+      spdlog::warn("room directory: the name {} was taken by another server while the directory was away",
+                   name);
     }
   }
   if (!fetch) return true;
@@ -361,7 +366,8 @@ bool RedisDirectory::exchangeOn(Context& ctx, bool fetch) {
   if (live->type == REDIS_REPLY_ARRAY) {
     for (std::size_t i = 0; i < live->elements; ++i) {
       const redisReply* e = live->element[i];
-      if (e->type == REDIS_REPLY_STRING && std::string_view(e->str, e->len) != id_) ids.emplace_back(e->str, e->len);
+      if (e->type == REDIS_REPLY_STRING && std::string_view(e->str, e->len) != id_)
+        ids.emplace_back(e->str, e->len);
     }
   }
 
@@ -434,7 +440,8 @@ std::vector<RemoteRoom> RedisDirectory::freshRemoteRooms(const std::string& real
   for (std::size_t i = 0; i < live->elements; ++i) {
     const redisReply* e = live->element[i];
     // A dead server's entry has expired: fetchEntries skips it.
-    if (e->type == REDIS_REPLY_STRING && std::string_view(e->str, e->len) != id_) ids.emplace_back(e->str, e->len);
+    if (e->type == REDIS_REPLY_STRING && std::string_view(e->str, e->len) != id_)
+      ids.emplace_back(e->str, e->len);
   }
   std::map<std::string, std::vector<RemoteRoom>> remote;
   std::map<std::string, RoomLocation> servers;
@@ -498,7 +505,8 @@ NameClaim RedisDirectory::claimName(const std::string& realm, std::string_view n
     // not been sent yet: take it back.
     Reply owner = direct_->command({"GET", nameKey(realm, name)});
     if (!owner) return NameClaim::Unavailable;
-    if (owner->type != REDIS_REPLY_STRING || std::string_view(owner->str, owner->len) != id_) return NameClaim::Taken;
+    if (owner->type != REDIS_REPLY_STRING || std::string_view(owner->str, owner->len) != id_)
+      return NameClaim::Taken;
     std::lock_guard lock(mutex_);
     const std::pair<std::string, std::string> claim{realm, std::string(name)};
     std::erase(releasedNames_, claim);

@@ -27,11 +27,10 @@ struct RedisAddress {
 // address; it comes from the environment (ELEVEN_DIRECTORY_PASSWORD).
 bool parseRedisUrl(std::string_view url, RedisAddress& out, std::string& error);
 
-
 struct RedisDirectorySettings {
   RedisAddress redis;
-  std::string password;  // empty: no AUTH
-  RoomLocation self;     // the address clients reach this server at
+  std::string password;   // empty: no AUTH
+  RoomLocation self;      // the address clients reach this server at
   double interval = 1.0;  // seconds between exchanges with the store
   double expiry = 5.0;    // seconds a server's entry outlives its last renewal
   int timeoutMs = 150;    // a request to the store that takes longer fails
@@ -47,7 +46,8 @@ struct RedisDirectorySettings {
 class RedisDirectory;
 // The directory a server's settings name, joined for the server listening on `port`; null
 // with the reason when the address is wrong or the store does not answer.
-std::unique_ptr<RedisDirectory> startDirectory(const ServerConfig& config, std::uint16_t port, std::string& error);
+std::unique_ptr<RedisDirectory> startDirectory(const ServerConfig& config, std::uint16_t port,
+                                               std::string& error);
 
 class RedisDirectory final : public RoomDirectory {
  public:
@@ -82,7 +82,8 @@ class RedisDirectory final : public RoomDirectory {
   bool exchangeOn(Context& ctx, bool fetch);
   // Reads the entries of `ids` into rooms by realm and live servers; false when the store failed.
   bool fetchEntries(Context& ctx, const std::vector<std::string>& ids,
-                    std::map<std::string, std::vector<RemoteRoom>>& remote, std::map<std::string, RoomLocation>& servers);
+                    std::map<std::string, std::vector<RemoteRoom>>& remote,
+                    std::map<std::string, RoomLocation>& servers);
   void setReachable(bool on);
 
   RedisDirectorySettings settings_;

@@ -295,8 +295,9 @@ void RoomServer::sendToAll(const Room& room, Channel channel) {
 std::string RoomServer::uniqueRoomName(Realm& realm) {
   for (;;) {
     // With a shared lobby the server's tag keeps made-up names apart from other servers'.
-    std::string name = directory_ ? fmt::format("Room-{}-{:06X}", directory_->serverTag(), ++realm.nameCounter)
-                                  : fmt::format("Room-{:06X}", ++realm.nameCounter);
+    std::string name = directory_
+                           ? fmt::format("Room-{}-{:06X}", directory_->serverTag(), ++realm.nameCounter)
+                           : fmt::format("Room-{:06X}", ++realm.nameCounter);
     if (realm.roomsByName.find(std::string_view(name)) == realm.roomsByName.end()) return name;
   }
 }

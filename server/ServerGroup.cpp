@@ -25,7 +25,8 @@ bool ServerGroup::start(std::string& error) {
     // With several loops the first loop has one host more, the greeting host on the public
     // port, ahead of its own.
     if (spread && i == 0) c.hostCount += 1;
-    if (config_.port != 0) c.port = static_cast<std::uint16_t>(config_.port + (i == 0 ? 0 : 1 + i * config_.hostCount));
+    if (config_.port != 0)
+      c.port = static_cast<std::uint16_t>(config_.port + (i == 0 ? 0 : 1 + i * config_.hostCount));
     auto loop = std::make_unique<EnetServer>(c);
     if (!loop->start(error)) {
       error = fmt::format("loop {}: {}", i, error);
@@ -45,7 +46,8 @@ bool ServerGroup::start(std::string& error) {
     }
   } else if (loops_.size() > 1) {
     lobby_ = std::make_unique<LocalLobby>();
-    for (std::size_t i = 0; i < loops_.size(); ++i) directories_.push_back(lobby_->join(RoomLocation{host, workPort(i)}));
+    for (std::size_t i = 0; i < loops_.size(); ++i)
+      directories_.push_back(lobby_->join(RoomLocation{host, workPort(i)}));
   }
   std::vector<std::uint16_t> loopPorts;
   for (std::size_t i = 0; i < loops_.size(); ++i) {
@@ -54,8 +56,10 @@ bool ServerGroup::start(std::string& error) {
   }
   if (spread) {
     loops_.front()->core().setSpread(std::move(loopPorts));
-    spdlog::info("eleven-server listening on {} port(s) {}..{} ({} loops, one per thread; clients greet on the first port)",
-                 config_.bindAddress, loops_.front()->port(), loops_.back()->ports().back(), loops_.size());
+    spdlog::info(
+        "eleven-server listening on {} port(s) {}..{} ({} loops, one per thread; clients greet on the first "
+        "port)",
+        config_.bindAddress, loops_.front()->port(), loops_.back()->ports().back(), loops_.size());
   }
   return true;
 }

@@ -1,16 +1,16 @@
 // eleven-server: the room-based relay the online mode connects to.
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
-#include <algorithm>
 
 #include <spdlog/spdlog.h>
 
-#include "server/ServerGroup.h"
 #include "server/ServerConfig.h"
+#include "server/ServerGroup.h"
 
 namespace {
 

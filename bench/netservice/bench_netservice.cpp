@@ -28,8 +28,8 @@
 #include <spdlog/spdlog.h>
 
 #include "platform/net/RoomClient.h"
-#include "server/ServerGroup.h"
 #include "server/EnetServer.h"
+#include "server/ServerGroup.h"
 
 using platform::net::ClientSettings;
 using platform::net::Event;
@@ -50,7 +50,7 @@ struct Options {
   int rooms = 25;
   double seconds = 3.0;
   int threads = 2;
-  int loops = 1;  // server loops (eleven-server --threads) of the in-process server
+  int loops = 1;                   // server loops (eleven-server --threads) of the in-process server
   double callsPerSecond = 4.0;     // per client
   double recordsPerSecond = 10.0;  // per object
   std::string serverHost;          // empty: an in-process server
@@ -292,8 +292,8 @@ bool parse(int argc, char** argv, Options& o) {
     }
   }
   return o.rooms >= 1 && o.rooms <= 20'000 && o.seconds > 0 && o.seconds <= 600 && o.threads >= 1 &&
-         o.threads <= 64 && o.loops >= 1 && o.loops <= 64 && o.callsPerSecond >= 0 && o.recordsPerSecond >= 0 && o.floodPerSecond >= 0 &&
-         (o.floodPerSecond == 0 || o.serverHost.empty());
+         o.threads <= 64 && o.loops >= 1 && o.loops <= 64 && o.callsPerSecond >= 0 &&
+         o.recordsPerSecond >= 0 && o.floodPerSecond >= 0 && (o.floodPerSecond == 0 || o.serverHost.empty());
 }
 
 }  // namespace
@@ -303,7 +303,8 @@ int main(int argc, char** argv) {
   if (!parse(argc, argv, o)) {
     std::fprintf(
         stderr,
-        "usage: bench-netservice [--rooms N] [--seconds S] [--threads T] [--loops L] [--calls C] [--records R]\n"
+        "usage: bench-netservice [--rooms N] [--seconds S] [--threads T] [--loops L] [--calls C] [--records "
+        "R]\n"
         "                        [--server HOST:PORT] [--flood F]\n"
         "  --server HOST:PORT  drive a running eleven-server instead of an in-process one (it must\n"
         "                      allow 2N connections and 32 handshakes per client thread at once from\n"

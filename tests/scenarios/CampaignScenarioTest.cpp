@@ -13,6 +13,7 @@
 #include "app/scenes/MenuScenes.h"
 #include "game/league/Ranking.h"
 #include "game/league/SettingsKeys.h"
+#include "platform/particles/ParticleSystem.h"
 #include "game/league/SquadData.h"
 #include "game/league/lineUps.h"
 #include "game/league/matchDataManager.h"
@@ -112,7 +113,7 @@ TEST_F(CampaignScreens, TitleMenuAndTheFirstVisit) {
   EXPECT_EQ(store().getInt(keys::Round, 0), 1);
   auto table = standings();
   ASSERT_EQ(table.size(), 6u);
-  for (const auto& t : table) EXPECT_EQ(t.matchs, 0) << t.name;
+  for (const auto& t : table) EXPECT_EQ(t.matchs, 0) << t.name.value_or("(null)");
   EXPECT_EQ(store().getString(keys::Local), "Saudi Arabia");
   EXPECT_EQ(store().getString(keys::Visit), "Viet Nam");
   EXPECT_EQ(sprite("Canvas/Base/Schedule"), "ui/fixture/Saudi Arabia/Viet Nam/Round 1");
@@ -362,7 +363,8 @@ TEST_F(CampaignScreens, TheOnlineScreenChoosesANationAndOpensTheRoomPanel) {
   ASSERT_EQ(lineups.size(), 1u);
   EXPECT_EQ(lineups[0].name, "Japan");
   EXPECT_EQ(lineups[0].tactic, "4-4-2");
-  EXPECT_EQ(lineups[0].playerNums.size(), 11u);
+  ASSERT_TRUE(lineups[0].playerNums.has_value());
+  EXPECT_EQ(lineups[0].playerNums->size(), 11u);
 }
 
 }  // namespace
@@ -401,9 +403,17 @@ TEST_F(MatchScreens, ThePauseStopsTheMatchAndQuittingRecordsNothing) {
   ASSERT_TRUE(ballObj);
   const core::Vec3 ball = ballObj->transform().position();
   const int matchState = int(game->state);
+  // The panel's motes move by real time while the match's time stands still.
+  core::GameObject* drift = scene().find("PausePanel/PauseDrift");
+  ASSERT_TRUE(drift);
+  const auto& motes = drift->getComponent<platform::particles::ParticleSystem>()->particles();
+  ASSERT_FALSE(motes.empty());
+  const core::Vec3 mote = motes.front().position;
   player->frames(90);
   EXPECT_EQ(scene().time().time, clock);
   EXPECT_EQ(ballObj->transform().position(), ball);
+  ASSERT_FALSE(motes.empty());
+  EXPECT_NE(motes.front().position, mote);
   player->frames(1);
   EXPECT_EQ(int(game->state), matchState);
   player->press(Key::Escape);

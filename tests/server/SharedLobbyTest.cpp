@@ -84,7 +84,8 @@ class SharedLobby : public ::testing::Test {
   static constexpr int kServers = 3;
 
   void SetUp() override {
-    if (::access(kRedis, X_OK) != 0) GTEST_SKIP() << kRedis << " is not installed (scripts/setup installs it)";
+    if (::access(kRedis, X_OK) != 0)
+      GTEST_SKIP() << kRedis << " is not installed (scripts/setup installs it)";
     folder_ = std::filesystem::temp_directory_path() /
               ("eleven-lobby-" + std::to_string(::getpid()) + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -92,7 +93,8 @@ class SharedLobby : public ::testing::Test {
     redisPort_ = freePort(SOCK_STREAM);
     redis_.start({kRedis, "--port", std::to_string(redisPort_), "--bind", "127.0.0.1", "--save", "",
                   "--appendonly", "no", "--dir", folder_.string()});
-    for (int i = 0; i < 100 && !redisAnswers(redisPort_); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (int i = 0; i < 100 && !redisAnswers(redisPort_); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_TRUE(redisAnswers(redisPort_));
 
     const auto config = folder_ / "server.json";
@@ -193,7 +195,8 @@ TEST_F(SharedLobby, AKilledServerLeavesEveryLobbyWithinTheExpiryAndItsUsersSeeAD
 
   servers_[2].kill(SIGKILL);
   const auto killed = std::chrono::steady_clock::now();
-  ASSERT_TRUE(pumpUntil({&doomed, &watcher}, [&] { return !listed(watcher, "lonely"); }, 3.0));
+  ASSERT_TRUE(pumpUntil(
+      {&doomed, &watcher}, [&] { return !listed(watcher, "lonely"); }, 3.0));
   const double gone = std::chrono::duration<double>(std::chrono::steady_clock::now() - killed).count();
   EXPECT_LT(gone, 0.6 + 0.5) << "the expiry plus one exchange and one lobby update";
   // Nor can it be joined by name: the name went with its server.
@@ -204,7 +207,8 @@ TEST_F(SharedLobby, AKilledServerLeavesEveryLobbyWithinTheExpiryAndItsUsersSeeAD
   ASSERT_TRUE(pumpUntil({&late}, [&] { return late.take(EventType::JoinRoomFailed, &failed); }));
   EXPECT_EQ(failed.error, ErrorCode::RoomNotFound);
 
-  ASSERT_TRUE(pumpUntil({&doomed}, [&] { return doomed.has(EventType::Disconnected); }, 3.0));
+  ASSERT_TRUE(pumpUntil(
+      {&doomed}, [&] { return doomed.has(EventType::Disconnected); }, 3.0));
 }
 
 TEST_F(SharedLobby, WithoutTheDirectoryRunningRoomsPlayOnAndOnlyWhatNeedsItIsRefused) {
@@ -284,14 +288,14 @@ TEST(ServerLoops, NewcomersSpreadOverTheLoopsAndStillMeetInOneRoom) {
     if (!late->inRoom()) {
       ASSERT_TRUE(late->joinRandomRoom());
     }
-    ASSERT_TRUE(pumpUntil({&waiting, &late}, [&] { return late->inRoom() || late.has(EventType::JoinRandomFailed); }));
+    ASSERT_TRUE(pumpUntil({&waiting, &late},
+                          [&] { return late->inRoom() || late.has(EventType::JoinRandomFailed); }));
     joined = late->inRoom();
     if (!joined) pumpFor({&waiting, &late}, 0.02);
   }
   ASSERT_TRUE(joined);
   EXPECT_EQ(late->roomName(), waiting->roomName());
   EXPECT_EQ(late->serverAddress(), waiting->serverAddress());
-
 }
 
 TEST(RedisUrl, OnlyHostAndPortAreAccepted) {

@@ -18,9 +18,9 @@ struct OnlineOptions {
   std::uint64_t seed = 1;
   std::string dataDir;  // empty: a fresh temporary folder
   bool json = false;
-  double timeoutSeconds = 30;     // wall-clock limit for getting into the match
-  double settleSeconds = 1.0;     // kept running in the match scene before the report
-  double connectTimeout = 5.0;    // the client's connect time-out
+  double timeoutSeconds = 30;   // wall-clock limit for getting into the match
+  double settleSeconds = 1.0;   // kept running in the match scene before the report
+  double connectTimeout = 5.0;  // the client's connect time-out
 };
 
 struct OnlineReport {

@@ -38,7 +38,8 @@ void keepCopyAside(const std::filesystem::path& file) {
 std::vector<nrbf::Record> recordsOf(const std::vector<team>& list) {
   std::vector<nrbf::Record> records;
   records.reserve(list.size());
-  for (const auto& t : list) records.push_back({t.name, t.FG, t.AG, t.score, t.matchs, t.home, t.away});
+  for (const auto& t : list)
+    records.push_back({nrbf::nullable(t.name), t.FG, t.AG, t.score, t.matchs, t.home, t.away});
   return records;
 }
 
@@ -67,9 +68,9 @@ std::vector<team> Ranking::Read() const {
   std::vector<team> out;
   out.reserve(records.size());
   for (auto& r : records)
-    out.emplace_back(std::get<std::string>(r[0]), std::get<std::int32_t>(r[1]), std::get<std::int32_t>(r[2]),
-                     std::get<std::int32_t>(r[3]), std::get<std::int32_t>(r[4]), std::get<std::int32_t>(r[5]),
-                     std::get<std::int32_t>(r[6]));
+    out.emplace_back(nrbf::nullable<std::string>(std::move(r[0])), std::get<std::int32_t>(r[1]),
+                     std::get<std::int32_t>(r[2]), std::get<std::int32_t>(r[3]), std::get<std::int32_t>(r[4]),
+                     std::get<std::int32_t>(r[5]), std::get<std::int32_t>(r[6]));
   return out;
 }
 

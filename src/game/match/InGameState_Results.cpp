@@ -14,7 +14,8 @@ namespace match {
 
 void InGameState_Script::updateMatchData(league::team& home, league::team& away) {
   const league::SimulatedResult r = league::simulateFixture(home.home, away.away, random());
-  const std::string homeName = home.name, awayName = away.name;
+  // Both lines were found by their nation's name, so neither name is null.
+  const std::string homeName = home.name.value_or(""), awayName = away.name.value_or("");
   if (working_) {
     league::Ranking::applyScore(*working_, homeName, r.homeGoals, r.awayGoals, r.homePoints);
     league::Ranking::applyScore(*working_, awayName, r.awayGoals, r.homeGoals, r.awayPoints);

@@ -405,7 +405,8 @@ void RoomClient::onMoveToRoom(const ServerMessage& m) {
   if (state_ != ClientState::Connected || inRoom_ || !roomRequestPending_) return;
   if (++moves_ > kMaxRedirects || to.port == 0 || !isValidName(to.room, kMaxNameLength)) {
     spdlog::warn("room client: the server sent us to another server once too often or wrongly; giving up");
-    Event e = makeEvent(pendingOp_ == MsgType::JoinRandom ? EventType::JoinRandomFailed : EventType::JoinRoomFailed);
+    Event e = makeEvent(pendingOp_ == MsgType::JoinRandom ? EventType::JoinRandomFailed
+                                                          : EventType::JoinRoomFailed);
     e.failedOp = pendingOp_;
     e.error = ErrorCode::RoomNotFound;
     e.text = toString(e.error);

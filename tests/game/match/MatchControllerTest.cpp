@@ -288,7 +288,7 @@ TEST(MatchController, AKillWhileARoundIsRecordedCountsItOnceOrNotAtAll) {
     EXPECT_EQ(round, k.counted ? 2 : 1) << k.what;
     auto list = league::Ranking(g.data()).Read();
     ASSERT_EQ(list.size(), 6u) << k.what;
-    for (const auto& t : list) EXPECT_EQ(t.matchs, round - 1) << k.what << ": " << t.name;
+    for (const auto& t : list) EXPECT_EQ(t.matchs, round - 1) << k.what << ": " << t.name.value_or("");
     EXPECT_EQ(list[0].FG, k.counted ? 2 : 0) << k.what;
 
     // The next match records the next round, once.
@@ -296,7 +296,7 @@ TEST(MatchController, AKillWhileARoundIsRecordedCountsItOnceOrNotAtAll) {
     fx.game->calculateDataAfterRound();
     EXPECT_EQ(g.store().getInt(league::keys::Round), round + 1) << k.what;
     for (const auto& t : league::Ranking(g.data()).Read())
-      EXPECT_EQ(t.matchs, round) << k.what << ": " << t.name;
+      EXPECT_EQ(t.matchs, round) << k.what << ": " << t.name.value_or("");
     std::size_t files = 0;
     for (const auto& e : std::filesystem::directory_iterator(folder.path()))
       files += e.path().filename().string().rfind("data.bin.round-", 0) == 0;

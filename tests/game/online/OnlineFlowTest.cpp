@@ -91,7 +91,8 @@ TEST(OnlineFlow, ThePlayControlStoresTheLineupAtPositionOneAndOpensTheWaitingWin
   EXPECT_EQ(list[0], offline);  // the offline lineup stays until the room decides
   EXPECT_EQ(list[1].name, "Brazil");
   EXPECT_EQ(list[1].tactic, "4-4-2");
-  EXPECT_EQ(list[1].playerNums.size(), 11u);
+  ASSERT_TRUE(list[1].playerNums.has_value());
+  EXPECT_EQ(list[1].playerNums->size(), 11u);
   // The window connects at once and waits in a room of its own.
   ASSERT_TRUE(runUntil({&a}, [&] { return inRoomAlone(a); }));
 }

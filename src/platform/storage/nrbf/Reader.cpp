@@ -326,13 +326,14 @@ class Parser {
     return instance(id, at, info, depth);
   }
 
-  std::int32_t instance(std::int32_t id, std::size_t at, std::shared_ptr<const ClassInfo> info, int depth) {
+  std::int32_t instance(std::int32_t id, std::size_t at, const std::shared_ptr<const ClassInfo>& info,
+                        int depth) {
     Obj obj(Obj::Instance);
     obj.offset = at;
     obj.info = info;
     // Claim the id before reading members so an inline member cannot reuse it.
     store(id, Obj(Obj::Instance));
-    for (const MemberInfo& m : info->members) {
+    for (const MemberInfo& m : obj.info->members) {
       std::size_t valueAt = pos_;
       if (m.binaryType == Primitive)
         obj.values.push_back(primitive(valueAt, m.primitive));
@@ -568,10 +569,10 @@ class Resolver {
       case Val::Int:
         return {MemberKind::Int32, v.v};
       case Val::Null:
-        // A null string or list member reads as empty; its declared type tells which.
-        if (info.binaryType == String) return {MemberKind::String, std::string()};
+        // A null string or list member stays null; its declared type tells which kind it is.
+        if (info.binaryType == String) return {MemberKind::String, nrbf::Null{}};
         if (info.binaryType == SystemClass || info.binaryType == Class)
-          return {MemberKind::Int32List, std::vector<std::int32_t>()};
+          return {MemberKind::Int32List, nrbf::Null{}};
         fail(where + " is null and its type is not declared");
       case Val::Ref:
         break;
