@@ -5,6 +5,7 @@
 #include "app/scenes/MenuScenes.h"
 #include "app/scenes/PreMatchScenes.h"
 #include "app/scenes/StandingsPanel.h"
+#include "app/scenes/WaitingWindow.h"
 #include "game/league/Fixtures.h"
 #include "game/league/Ranking.h"
 #include "game/league/SettingsKeys.h"

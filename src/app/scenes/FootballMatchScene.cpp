@@ -648,7 +648,7 @@ void buildPauseAndHints(Scene& s, MatchParts& m) {
   auto& shade =
       k.image("Shade", &panel, {0.5f, 0.5f}, {0, 0}, k.screen, 5000, "", {0.02f, 0.04f, 0.08f, 0.7f});
   shade.gameObject().addComponent<platform::ui::HitTarget>();  // the match's controls take no touch meanwhile
-  menus::addPauseDrift(s, panel, 5000);  // keeps drifting while the match stands still
+  menus::addPauseDrift(s, panel, 5000);                        // keeps drifting while the match stands still
   k.image("Card", &panel, {0.5f, 0.5f}, {0, 0}, {460, 330}, 5001, "ui/panel", kit::kPanel);
   k.text("Title", &panel, {0.5f, 0.5f}, {0, 110}, {400, 60}, 5002, "PAUSED", 44, kit::kGold);
   auto& resume = k.button(

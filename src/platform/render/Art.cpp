@@ -276,10 +276,11 @@ const std::vector<std::string>& spriteNames() {
   static const std::vector<std::string> names = [] {
     std::vector<std::string> v;
     for (auto& b : kButtons) v.push_back(b.name);
-    for (const char* n : {"ui/joystick_base", "ui/joystick_knob", "ui/minimap", "ui/mark_scored",
-                          "ui/mark_missed", "ui/penalty_board", "ui/card", "ui/shield", "render/white", "render/disc",
-                          "render/blob", "render/marker", "render/banner", "ui/panel", "ui/pill",
-                          "ui/focus_frame", "ui/player_card", "ui/pitch_half", "ui/menu_bg", "ui/seat"})
+    for (const char* n :
+         {"ui/joystick_base", "ui/joystick_knob", "ui/minimap",    "ui/mark_scored", "ui/mark_missed",
+          "ui/penalty_board", "ui/card",          "ui/shield",     "render/white",   "render/disc",
+          "render/blob",      "render/marker",    "render/banner", "ui/panel",       "ui/pill",
+          "ui/focus_frame",   "ui/player_card",   "ui/pitch_half", "ui/menu_bg",     "ui/seat"})
       v.push_back(n);
     return v;
   }();
