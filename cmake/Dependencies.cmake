@@ -1,4 +1,9 @@
 # Every third-party dependency, found once for the whole tree.
+if(EMSCRIPTEN)
+  # The browser build links the same libraries, built with emcc by scripts/setup-web.
+  include(${CMAKE_CURRENT_LIST_DIR}/WebDependencies.cmake)
+  return()
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(SDL2 CONFIG REQUIRED)

@@ -25,10 +25,12 @@ GameEngine::GameEngine(const Options& options) {
   boot_ = std::make_unique<Bootstrap>(b);
   engine_ = &boot_->engine();
   prepareDirectMatch(boot_->store());
+#if ELEVEN_ONLINE
   if (!options.server.empty()) {
     boot_->store().setString(league::keys::Server, options.server == "default" ? "" : options.server);
     boot_->network().setService(chooseService(boot_->store(), options.server));
   }
+#endif
   registerShowcase(*engine_);
   if (options.demo)
     engine_->onSceneLoaded([](platform::core::Scene& s) {

@@ -1,6 +1,9 @@
 #include "app/GameWindow.h"
 
+#include "platform/os/Platform.h"
+#if ELEVEN_ONLINE
 #include "platform/net/NetSession.h"
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -113,9 +116,14 @@ bool Options::parse(int argc, char** argv, Options& o, std::string& error) {
       o.seed = s;
     } else if (a == "--server") {
       if (!(v = value(i, "--server"))) return false;
+#if ELEVEN_ONLINE
       platform::net::ServiceAddress address;
       if (!platform::net::ServiceAddress::parse(v, address, error)) return false;
       o.server = v;
+#else
+      error = std::string("--server: ") + platform::os::onlineUnavailableText();
+      return false;
+#endif
     } else if (a == "--volume") {
       if (!(v = value(i, "--volume"))) return false;
       char* end = nullptr;
@@ -153,10 +161,12 @@ GameWindow::GameWindow(const Options& options) : options_(options) {
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  // Desktop GL 3.3 core first, then GLES 3.0 (phones, some browsers and drivers).
+  // Desktop GL 3.3 core first, then GLES 3.0 (phones, some drivers); the browser has only
+  // GLES 3.0 (WebGL 2).
   const int profiles[][3] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3}, {SDL_GL_CONTEXT_PROFILE_ES, 3, 0}};
   std::string why;
   for (auto& p : profiles) {
+    if (platform::os::isBrowser() && p[0] != SDL_GL_CONTEXT_PROFILE_ES) continue;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, p[0]);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, p[1]);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, p[2]);
@@ -329,7 +339,8 @@ bool GameWindow::frame(platform::core::Engine& engine) {
   timing_.drawing += std::chrono::duration<double>(t3 - t2).count();
   timing_.total += std::chrono::duration<double>(t3 - t0).count();
   ++timing_.frames;
-  if (minimised_ && !options_.fixedDt) SDL_Delay(30);
+  // The browser stops calling a hidden page's frames by itself (and SDL_Delay would spin there).
+  if (minimised_ && !options_.fixedDt && !platform::os::isBrowser()) SDL_Delay(30);
   return !quit_ && !engine.quitRequested();
 }
 

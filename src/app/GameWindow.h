@@ -55,9 +55,12 @@ class GameWindow {
 
   // Installs the window's hooks on the engine (screen size) before the first scene loads.
   void attach(platform::core::Engine& engine);
-  // One frame: events, input, a simulation step, drawing, the overlay, sounds, swap.
+  // One frame: events, input, the fixed simulation steps the elapsed time holds (exactly one
+  // with --fixed-dt), drawing, the overlay, sounds, swap.
   // False once the person closed the window or the engine asked to quit.
   bool frame(platform::core::Engine& engine);
+  // The simulation steps run so far.
+  std::int64_t steps() const { return stepper_.steps(); }
   // Frames until quit or the --frames count; writes the --screenshot after the last one.
   int run(platform::core::Engine& engine);
   // A frame that only clears and swaps (the cost floor of the platform).

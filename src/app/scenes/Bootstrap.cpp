@@ -2,8 +2,6 @@
 
 #include "app/scenes/ChooseTeamScene.h"
 #include "app/scenes/FootballMatchScene.h"
-#include "app/scenes/FootballNetScene.h"
-#include "app/scenes/LobbyScenes.h"
 #include "app/scenes/MenuScenes.h"
 #include "app/scenes/PreMatchScenes.h"
 #include "app/scenes/StandingsPanel.h"
@@ -17,7 +15,12 @@
 #include "platform/os/Log.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/physics/PhysicsWorld.h"
+#if ELEVEN_ONLINE
+#include "app/scenes/FootballNetScene.h"
+#include "app/scenes/LobbyScenes.h"
+#include "app/scenes/WaitingWindow.h"
 #include "server/EmbeddedServer.h"
+#endif
 
 namespace app {
 
@@ -31,6 +34,7 @@ void storeRoundFixture(platform::storage::KeyValueStore& store) {
   if (store.getString(keys::Information).empty()) store.setString(keys::Information, "4-4-2");
 }
 
+#if ELEVEN_ONLINE
 platform::net::ServiceAddress chooseService(platform::storage::KeyValueStore& store,
                                             const std::string& server) {
   std::string text = server;
@@ -43,6 +47,7 @@ platform::net::ServiceAddress chooseService(platform::storage::KeyValueStore& st
   }
   return address;
 }
+#endif
 
 Bootstrap::Bootstrap(const BootstrapOptions& options) {
   using namespace platform::storage;
@@ -61,11 +66,13 @@ Bootstrap::Bootstrap(const BootstrapOptions& options) {
   engine_->setSeed(options.seed);
   ads_ = std::make_unique<platform::ads::HouseAds>(*engine_);
   ads_->enabled = store_->getInt(league::keys::AdsEnabled, 1) != 0;
+#if ELEVEN_ONLINE
   network_ = std::make_unique<platform::net::NetSession>(*engine_);
   network_->setService(chooseService(*store_, {}));
   network_->setLocalServiceStarter(
       [](std::uint16_t port) -> std::shared_ptr<void> { return server::startLocalServiceIfAbsent(port); });
   engine_->services().set<platform::net::NetSession>(network_.get());
+#endif
   installSystems(*engine_);
   registerServices(*engine_,
                    {data_.get(), store_.get(), resources_.get(), clips_.get(), &input_, ads_.get()});
@@ -84,7 +91,9 @@ void Bootstrap::frame(const platform::input::DeviceFrame& device, float dt) {
 void installSystems(platform::core::Engine& engine) {
   platform::physics::PhysicsWorld::install(engine);
   platform::anim::AnimationSystem::install(engine);
+#if ELEVEN_ONLINE
   platform::net::NetSession::install(engine);
+#endif
   platform::particles::ParticleWorld::install(engine);
 }
 
@@ -106,6 +115,7 @@ void registerScenes(platform::core::Engine& engine) {
   engine.registerScene(kStartScene, buildStartScene);
   engine.registerScene("Menu", buildMenu);
   engine.registerScene("Select_Team", buildSelectTeam);
+#if ELEVEN_ONLINE
   engine.registerScene("Setting_Team", [](platform::core::Scene& scene) {
     buildSettingTeam(scene, [](platform::core::Scene& s, platform::core::GameObject& roomPanel) {
       buildWaitingWindow(s, roomPanel);
@@ -115,6 +125,7 @@ void registerScenes(platform::core::Engine& engine) {
   engine.registerScene("Lobby", buildLobbyScene);
   engine.registerScene("CreateRoom_Scene", buildCreateRoomScene);
   registerFootballNetTemplates(engine);
+#endif
   engine.registerScene("ChooseTeam_Scene", buildChooseTeamScene);
   engine.registerScene("Standings", buildStandingsScene);
   engine.registerTemplate("UIMsg", [](platform::core::Scene& scene) -> platform::core::GameObject& {

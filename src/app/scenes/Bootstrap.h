@@ -11,7 +11,10 @@
 #include "platform/anim/Clip.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
+#include "platform/os/Platform.h"
+#if ELEVEN_ONLINE
 #include "platform/net/NetSession.h"
+#endif
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/storage/Resources.h"
@@ -41,8 +44,10 @@ class Bootstrap {
   const platform::anim::ClipLibrary& clips() const { return *clips_; }
   platform::input::Input& input() { return input_; }
   platform::ads::HouseAds& ads() { return *ads_; }
+#if ELEVEN_ONLINE
   // The room service of online play, chosen from the stored "Server" at start.
   platform::net::NetSession& network() { return *network_; }
+#endif
 
   // One frame: feeds the input a device frame, then steps the engine.
   void frame(const platform::input::DeviceFrame& device, float dt);
@@ -54,7 +59,9 @@ class Bootstrap {
   std::unique_ptr<platform::storage::Resources> resources_;
   std::unique_ptr<platform::anim::ClipLibrary> clips_;
   platform::input::Input input_;
+#if ELEVEN_ONLINE
   std::unique_ptr<platform::net::NetSession> network_;
+#endif
   std::unique_ptr<platform::core::Engine> engine_;
   std::unique_ptr<platform::ads::HouseAds> ads_;
 };
@@ -63,10 +70,12 @@ class Bootstrap {
 // outside 1..10), and "4-4-2" when no formation is stored: what the pre-match screen stores.
 void storeRoundFixture(platform::storage::KeyValueStore& store);
 
+#if ELEVEN_ONLINE
 // The service named by `server` (or, when empty, by the stored "Server"); a bad name is
 // reported in the log and the local default is used.
 platform::net::ServiceAddress chooseService(platform::storage::KeyValueStore& store,
                                             const std::string& server);
+#endif
 
 // Installs the systems and registers every scene and template of the game on an engine.
 void installSystems(platform::core::Engine& engine);

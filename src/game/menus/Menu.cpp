@@ -21,6 +21,10 @@ void Menu::Match() {
 }
 
 void Menu::PlayOnline() {
+  if (!onlineAvailable) {
+    showNotice(scene(), platform::os::onlineUnavailableText());
+    return;
+  }
   storeMulti(scene(), 1);
   platform::ui::ScreenFade::go(scene(), "Setting_Team");
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The main menu's buttons.
 #include "platform/core/Component.h"
+#include "platform/os/Platform.h"
 
 namespace menus {
 
@@ -9,6 +10,9 @@ class AdmobInGame;
 class Menu : public platform::core::Behaviour {
  public:
   AdmobInGame* initAds = nullptr;
+  // False where the build has no online mode (the browser): PlayOnline then says so in a
+  // notice and stays on the menu.
+  bool onlineAvailable = platform::os::onlineAvailable();
 
   // The quick match's shield picker.
   static constexpr const char* kQuickMatchScene = "ChooseTeam_Scene";

@@ -3,10 +3,31 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 #include <stdexcept>
 
 namespace platform::input {
+
+namespace {
+// A whole token as a decimal float: true only when every character is part of the number.
+bool parseFloat(const std::string& tok, float& v) {
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 170000
+  // This libc++ (the browser build's) has no floating-point from_chars. strtof reads the same
+  // decimal forms in the "C" locale the game runs in; the forms from_chars refuses (a sign
+  // '+', leading blanks, hexadecimal) are refused first.
+  if (tok.empty() || !(std::isdigit(static_cast<unsigned char>(tok[0])) || tok[0] == '-' || tok[0] == '.') ||
+      tok.find_first_of("xX") != std::string::npos)
+    return false;
+  char* end = nullptr;
+  v = std::strtof(tok.c_str(), &end);
+  return end == tok.c_str() + tok.size();
+#else
+  auto [p, ec] = std::from_chars(tok.data(), tok.data() + tok.size(), v);
+  return ec == std::errc() && p == tok.data() + tok.size();
+#endif
+}
+}  // namespace
 
 ScriptedInput& ScriptedInput::add(Event e) {
   if (e.frame < 0) throw std::invalid_argument("scripted input: negative frame");
@@ -120,9 +141,7 @@ ScriptedInput ScriptedInput::parse(std::string_view text) {
     std::string tok;
     if (!(ls >> tok)) fail(std::string("missing ") + what);
     float v = 0;
-    auto [p, ec] = std::from_chars(tok.data(), tok.data() + tok.size(), v);
-    if (ec != std::errc() || p != tok.data() + tok.size() || !std::isfinite(v))
-      fail(std::string("bad ") + what + " \"" + tok + "\"");
+    if (!parseFloat(tok, v) || !std::isfinite(v)) fail(std::string("bad ") + what + " \"" + tok + "\"");
     return v;
   };
   auto integer = [&](std::istringstream& ls, const char* what) {

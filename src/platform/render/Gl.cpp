@@ -23,7 +23,11 @@ GLuint compileStage(GLenum type, const std::string& src) {
 
 }  // namespace
 
+#ifdef __EMSCRIPTEN__
+bool contextIsEs() { return true; }
+#else
 bool contextIsEs() { return !epoxy_is_desktop_gl(); }
+#endif
 
 GLuint compileProgram(const char* vertexBody, const char* fragmentBody, bool es) {
   std::string head = es ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";

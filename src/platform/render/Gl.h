@@ -1,5 +1,10 @@
 #pragma once
+#ifdef __EMSCRIPTEN__
+// WebGL 2 is OpenGL ES 3.0; its entry points come with emscripten.
+#include <GLES3/gl3.h>
+#else
 #include <epoxy/gl.h>
+#endif
 
 #include <string>
 

@@ -1,5 +1,6 @@
 #include "platform/storage/Files.h"
 
+#include "platform/storage/BrowserStorage.h"
 #include "platform/storage/Errors.h"
 
 #include <fcntl.h>
@@ -130,6 +131,7 @@ void replaceFile(const std::filesystem::path& file, std::span<const std::uint8_t
   dir.fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir.fd >= 0) ::fsync(dir.fd);
   removeStaleTemporaries(folder, file);
+  persistDataFolder();
 }
 
 void moveFile(const std::filesystem::path& from, const std::filesystem::path& to) {

@@ -1,6 +1,8 @@
 #include "platform/storage/KeyValueStore.h"
 
 #include "platform/os/Log.h"
+#include "platform/os/Platform.h"
+#include "platform/storage/BrowserStorage.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Errors.h"
 
@@ -80,16 +82,19 @@ struct KeyValueStore::Impl {
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 2000);
     // WAL + synchronous=FULL: each committed set is on disk before it returns, and a
-    // process killed mid-write leaves the last committed state.
-    const char* setup =
-        "PRAGMA journal_mode=WAL;"
+    // process killed mid-write leaves the last committed state. The browser's in-memory files
+    // have no shared memory for WAL's index; there a rollback journal (deleted at each commit)
+    // leaves the one database file that is copied to the browser's storage after each write.
+    std::string setup =
+        platform::os::isBrowser() ? "PRAGMA journal_mode=DELETE;" : "PRAGMA journal_mode=WAL;";
+    setup +=
         "PRAGMA synchronous=FULL;"
         "CREATE TABLE IF NOT EXISTS settings("
         "  key TEXT PRIMARY KEY NOT NULL,"
         "  type INTEGER NOT NULL,"
         "  value NOT NULL);";
     char* message = nullptr;
-    rc = sqlite3_exec(db, setup, nullptr, nullptr, &message);
+    rc = sqlite3_exec(db, setup.c_str(), nullptr, nullptr, &message);
     if (rc != SQLITE_OK) {
       error = message ? message : sqlite3_errstr(rc);
       sqlite3_free(message);
@@ -240,6 +245,7 @@ void KeyValueStore::setInt(std::string_view key, std::int32_t value) {
   sqlite3_bind_int(stmt, 2, kInt);
   sqlite3_bind_int64(stmt, 3, value);
   impl_->run(stmt, "store '" + std::string(key) + "'");
+  persistDataFolder();
 }
 
 void KeyValueStore::setFloat(std::string_view key, float value) {
@@ -249,6 +255,7 @@ void KeyValueStore::setFloat(std::string_view key, float value) {
   sqlite3_bind_int(stmt, 2, kFloat);
   sqlite3_bind_double(stmt, 3, static_cast<double>(value));
   impl_->run(stmt, "store '" + std::string(key) + "'");
+  persistDataFolder();
 }
 
 void KeyValueStore::setString(std::string_view key, std::string_view value) {
@@ -258,6 +265,7 @@ void KeyValueStore::setString(std::string_view key, std::string_view value) {
   sqlite3_bind_int(stmt, 2, kText);
   sqlite3_bind_text(stmt, 3, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
   impl_->run(stmt, "store '" + std::string(key) + "'");
+  persistDataFolder();
 }
 
 bool KeyValueStore::hasKey(std::string_view key) const {
@@ -276,11 +284,13 @@ void KeyValueStore::deleteKey(std::string_view key) {
   std::lock_guard lock(impl_->mutex);
   Impl::bindKey(impl_->remove.stmt, key);
   impl_->run(impl_->remove.stmt, "delete '" + std::string(key) + "'");
+  persistDataFolder();
 }
 
 void KeyValueStore::deleteAll() {
   std::lock_guard lock(impl_->mutex);
   impl_->run(impl_->removeAll.stmt, "delete all keys");
+  persistDataFolder();
 }
 
 }  // namespace platform::storage

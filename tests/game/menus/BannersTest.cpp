@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "game/league/SettingsKeys.h"
 #include "game/match/MatchFixture.h"
+#include "game/menus/Menu.h"
 #include "game/menus/UILoadScene.h"
 #include "game/menus/UIMsg.h"
+#include "game/online/OnlineButton.h"
 
 namespace {
 
@@ -90,6 +93,52 @@ TEST(LocalizationHelper, ReplacesTheOptionsInFlagOrder) {
   EXPECT_EQ(d->options()[0].text, "Japan");
   EXPECT_EQ(d->options()[1].sprite, "Textures.Oman");
   EXPECT_EQ(d->value(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The online controls open the online screens where the build has the online mode; where it
+// has none (the browser build), a tap shows why in a banner and nothing opens.
+TEST(OnlineButton, OpensTheWindowOrSaysTheModeIsAbsent) {
+  for (bool available : {true, false}) {
+    SCOPED_TRACE(available ? "online build" : "build without online play");
+    Game g;
+    emptyScene(g);
+    auto& window = g.scene().createObject("WindowOnline");
+    window.setActive(false);
+    auto& button = g.scene().createObject("Button_Online").addComponent<online::OnlineButton>();
+    button.windowOnline = &window;
+    button.available = available;
+    g.frames(1);
+    button.OnClick();
+    g.frames(1);
+    EXPECT_EQ(window.activeSelf(), available);
+    const menus::UIMsg* banner = g.scene().findObjectOfType<menus::UIMsg>();
+    if (available) {
+      EXPECT_EQ(banner, nullptr);
+    } else {
+      ASSERT_NE(banner, nullptr);
+      EXPECT_EQ(banner->label->text, platform::os::onlineUnavailableText());
+    }
+  }
+}
+
+TEST(OnlineButton, TheMenuStaysWithANoticeWithoutTheOnlineMode) {
+  Game g;
+  emptyScene(g);
+  g.store().setInt(league::keys::Multi, 0);
+  auto& menu = g.scene().createObject("Menu").addComponent<menus::Menu>();
+  menu.onlineAvailable = false;
+  g.frames(1);
+  menu.PlayOnline();
+  g.seconds(1.0f);
+  EXPECT_EQ(g.scene().name(), "Empty");
+  EXPECT_EQ(g.store().getInt(league::keys::Multi, 0), 0) << "the online mode was stored";
+  const menus::UIMsg* banner = g.scene().findObjectOfType<menus::UIMsg>();
+  ASSERT_NE(banner, nullptr);
+  EXPECT_EQ(banner->label->text, platform::os::onlineUnavailableText());
 }
 
 }  // namespace
