@@ -1,0 +1,184 @@
+#include "game/online/Sphere_Net.h"
+
+#include "game/online/InGameState_Net.h"
+#include "game/players/Player_Script.h"
+#include "platform/anim/Animation.h"
+#include "platform/core/Scene.h"
+#include "platform/os/Log.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace online {
+
+namespace core = platform::core;
+
+InGameState_Net* Sphere_Net::game() {
+  if (!game_) game_ = InGameState_Net::Instance(scene());
+  return game_;
+}
+NetLink* Sphere_Net::link() {
+  if (!link_) link_ = NetLink::of(scene());
+  return link_;
+}
+
+bool Sphere_Net::ballIsMine() const {
+  auto* id = getComponent<NetIdentity>();
+  return !id || id->isMine();
+}
+
+void Sphere_Net::start() {
+  match::Sphere::start();
+  players.clear();
+  oponents.clear();
+  const bool master = link() ? link()->isMaster() : true;
+  if (link() && link()->connected()) {
+    auto* id = getComponent<NetIdentity>();
+    clientID = master && id ? id->viewId : link()->allocateId();
+  }
+  Player_tag_name = master ? "PlayerTeam1" : "OponentTeam";
+  Oponent_tag_name = master ? "OponentTeam" : "PlayerTeam1";
+  userTag_ = Player_tag_name;
+  inGame = game();
+  if (game() && game()->center) transform().setPosition(game()->center->position());
+}
+
+void Sphere_Net::bindSides(const std::vector<GameObject*>& own, const std::vector<GameObject*>& other) {
+  setSides(own, other);
+}
+
+void Sphere_Net::possessionDuty() { ActivateNearestPlayer(false); }
+
+void Sphere_Net::update() {
+  if (!game() || !game()->setUpDone()) return;
+  match::Sphere::update();
+  // The holder's phone leads the ball: a local player carrying a ball this phone does not
+  // own asks for it (again, if an earlier request crossed another).
+  claimWait_ -= time().deltaTime;
+  if (owner && owner->compareTag(Player_tag_name) && !ballIsMine() && claimWait_ < 0.0f) {
+    ChangeOwnerNet();
+    claimWait_ = 0.5f;
+  }
+}
+
+void Sphere_Net::fixedUpdate() {}
+
+// ---------------------------------------------------------------------------------------
+// Possession and kicks travel to both phones.
+
+void Sphere_Net::setOwner(GameObject* o) {
+  if (!o) {
+    // The push-ahead lets the ball go on this phone only.
+    owner = nullptr;
+    return;
+  }
+  if (game()) game()->send(Target::All, "transOwner", {o->name()});
+  if (auto* id = o->getComponent<NetIdentity>(); !id || id->isMine()) ChangeOwnerNet();
+}
+
+void Sphere_Net::releaseBall() {
+  if (game())
+    game()->send(Target::All, "transOwner", {std::string()});
+  else
+    match::Sphere::releaseBall();
+}
+
+void Sphere_Net::kick(const Vec3& velocity) {
+  if (game())
+    game()->send(Target::All, "transBallVelocity", {velocity});
+  else
+    match::Sphere::kick(velocity);
+}
+
+void Sphere_Net::calcBallisticVelocityVector(const Vec3& target, float force) {
+  if (game())
+    game()->send(Target::All, "transBallisticVelocityVector", {target, force});
+  else
+    launch(target, force);
+}
+
+void Sphere_Net::launch(const Vec3& target, float force) {
+  auto* b = body();
+  if (b) b->setKinematic(false);
+  if (auto* c = collider()) c->setTrigger(false);
+  float g = 9.81f;
+  if (auto* world = scene().system<platform::physics::PhysicsWorld>()) g = core::length(world->gravity());
+  const Vec3 v = ballisticVelocity(transform().position(), target, g, 40.0f, 45.0f);
+  if (b) b->addForce(v * b->mass() * force, platform::physics::ForceMode::Impulse);
+}
+
+// ---------------------------------------------------------------------------------------
+// Ownership
+
+void Sphere_Net::ChangeOwnerNet() {
+  NetLink* l = link();
+  auto* id = getComponent<NetIdentity>();
+  if (!l || !id || !l->connected() || id->isMine()) return;
+  l->rpc(*id, Target::All, "ChangeOwnerBallNet", {clientID});
+  platform::os::log("change owner!!!!");
+}
+
+bool Sphere_Net::onRpc(std::string_view name, const Args& args) {
+  if (name != "ChangeOwnerBallNet") return false;
+  const std::int32_t newOwner = argInt(args, 0);
+  NetLink* l = link();
+  auto* id = getComponent<NetIdentity>();
+  if (!l || !id || newOwner <= 0) return true;
+  if (l->connected() && id->isMine() && id->viewId != newOwner) l->transfer(id->viewId, newOwner);
+  if (id->viewId != newOwner) l->changeId(id->viewId, newOwner);
+  return true;
+}
+
+// The ball's record: `ran` (the master's draw), then the holder and the last toucher as
+// the ball's owning phone sees them, which the other phone takes over.
+void Sphere_Net::writeRecord(Args& out) {
+  out.push_back(game() ? game()->ran : 0);
+  out.push_back(owner ? owner->name() : std::string());
+  out.push_back(game() && game()->lastTouched ? game()->lastTouched->name() : std::string());
+}
+
+void Sphere_Net::readRecord(const Args& in, std::size_t& at, double /*timestamp*/) {
+  const std::int32_t r = argInt(in, at);
+  const std::string holder = argText(in, at + 1);
+  const std::string toucher = argText(in, at + 2);
+  at += 3;
+  InGameState_Net* g = game();
+  if (!g) return;
+  if (!g->isMaster()) g->ran = r;
+  if (ballIsMine()) return;
+  GameObject* h = holder.empty() ? nullptr : scene().find(holder);
+  if (h != owner) {
+    owner = h;
+    changeBtnUI = true;
+  }
+  if (!toucher.empty())
+    if (GameObject* t = scene().find(toucher)) g->lastTouched = t;
+}
+
+// ---------------------------------------------------------------------------------------
+// Contacts
+
+void Sphere_Net::onCollisionStay(const platform::physics::Collision& c) {
+  GameObject* o = c.gameObject;
+  if (!o || !(o->compareTag(Oponent_tag_name) || o->compareTag("GoalKeeper_Oponent"))) return;
+  if (!(transform().inverseTransformPoint(o->transform().position()).y < 1.5f)) return;
+  if (auto* b = body()) b->setAngularVelocity(Vec3(0.0f));
+  if (!owner || !owner->compareTag(Player_tag_name)) return;
+  auto* ps = owner->getComponent<players::Player_Script>();
+  if (!ps) return;
+  ps->timeToBeSelectable = ps->clipLength("starting_ball");
+  ps->temporallyUnselectable = true;
+  if (ps->animation) ps->animation->play("starting_ball");
+  ps->interacFore = 1.0f;
+  ps->state = match::Player_State::STAGGER;
+}
+
+void Sphere_Net::onCollisionExit(const platform::physics::Collision& c) {
+  GameObject* o = c.gameObject;
+  if (!o || !game()) return;
+  if (o->compareTag(Player_tag_name) || o->compareTag(Oponent_tag_name) || o->compareTag("GoalKeeper") ||
+      o->compareTag("GoalKeeper_Oponent"))
+    game()->lastTouched = o;
+}
+
+}  // namespace online
