@@ -12,9 +12,24 @@ function(eleven_library name)
   eleven_warnings(${name})
 endfunction()
 
-# eleven_test(NAME SOURCES... DEPS ...) : one GoogleTest binary per area, run by CTest.
+# The kinds of test, as ctest labels (`scripts/test -L unit`): unit (fast, no window or
+# network), scenario (whole scenes or matches headless), net (client and server over real
+# sockets), window (a real GL context, offscreen).
+set(ELEVEN_TEST_LABELS unit scenario net window)
+
+# eleven_test_label(TEST LABEL) : labels a test added with add_test; the label must be one of
+# ELEVEN_TEST_LABELS.
+function(eleven_test_label test label)
+  if(NOT label IN_LIST ELEVEN_TEST_LABELS)
+    message(FATAL_ERROR "test ${test}: label '${label}' is not one of ${ELEVEN_TEST_LABELS}")
+  endif()
+  set_tests_properties(${test} PROPERTIES LABELS ${label})
+endfunction()
+
+# eleven_test(NAME LABEL unit|scenario|net|window SOURCES... DEPS ...) : one GoogleTest binary
+# per area, run by CTest.
 function(eleven_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
@@ -24,6 +39,7 @@ function(eleven_test name)
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "ELEVEN_ASSETS=${PROJECT_SOURCE_DIR}/assets;SDL_AUDIODRIVER=dummy"
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  eleven_test_label(${name} "${ARG_LABEL}")
 endfunction()
 
 # eleven_add_subfolders([RECURSE]) : adds every folder below the current one that has a

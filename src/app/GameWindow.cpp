@@ -31,7 +31,11 @@ const char* Options::usage() {
          "  --volume V         sound volume 0..1, kept for later runs (default 0.8)\n"
          "  --no-vsync         do not wait for the display\n"
          "  --demo             the computer plays the user's side too\n"
-         "  --help             this text\n";
+         "  --help             this text\n"
+         "environment:\n"
+         "  ELEVEN_ASSETS      the assets folder (squad data, clips); default: the assets installed\n"
+         "                     beside the executable (../share/eleven/assets), else the source tree's\n"
+         "  ELEVEN_FONT        the interface font (default DejaVu Sans)\n";
 }
 
 bool Options::parse(int argc, char** argv, Options& o, std::string& error) {

@@ -4,6 +4,7 @@
 
 #include "app/GameEngine.h"
 #include "app/GameWindow.h"
+#include "platform/storage/Resources.h"
 
 int main(int argc, char** argv) {
   app::Options options;
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
   }
   if (options.help) {
     std::fputs(app::Options::usage(), stdout);
+    std::printf("assets in use: %s\n", platform::storage::Resources::fromEnvironment().folder().c_str());
     return 0;
   }
   try {

@@ -54,7 +54,7 @@ struct MatchScenario {
       if (t.nation == "Viet Nam")
         for (const auto& m : t.players)
           if (nums.size() < 11) nums.push_back(m.number);
-    league::lineUps().write({league::lineUp(nums, "Viet Nam", "4-4-2")});
+    league::lineUps(boot->dataFolder()).write({league::lineUp(nums, "Viet Nam", "4-4-2")});
     EXPECT_TRUE(boot->engine().loadSceneNow("Football_match"));
     core::Scene& sc = scene();
     game = sc.findWithTag("MainCamera")->getComponent<match::InGameState_Script>();

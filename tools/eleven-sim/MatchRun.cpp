@@ -325,7 +325,9 @@ int runMatchMode(const std::vector<std::string>& args) {
     std::cerr
         << "eleven-sim match: " << e.what() << "\n"
         << "usage: eleven-sim match [--local NATION] [--visit NATION] [--formation F] [--extra] [--seed N]\n"
-           "                        [--user bot|idle] [--data-dir DIR] [--json]\n";
+           "                        [--user bot|idle] [--data-dir DIR] [--json]\n"
+           "The squad data and clips are $ELEVEN_ASSETS, else those installed beside the executable,\n"
+           "else the source tree's.\n";
     return 2;
   }
   MatchSummary s = playMatch(opt);

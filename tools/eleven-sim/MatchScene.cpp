@@ -44,7 +44,7 @@ void MatchEnvironment::prepareFixture(const std::string& local, const std::strin
       for (const auto& m : t.players)
         if (nums.size() < 11) nums.push_back(m.number);
   if (nums.size() < 11) throw std::runtime_error("the squad data has fewer than eleven \"Viet Nam\" players");
-  league::lineUps().write({league::lineUp(nums, "Viet Nam", formation)});
+  league::lineUps(boot_->dataFolder()).write({league::lineUp(nums, "Viet Nam", formation)});
 }
 
 bool MatchEnvironment::loadMatch(bool extra) {

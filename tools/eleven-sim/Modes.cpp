@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "platform/storage/Resources.h"
+
 namespace sim {
 
 namespace {
@@ -28,6 +30,10 @@ ModeFn ModeRegistry::find(const std::string& name) {
 std::string ModeRegistry::help() {
   std::string out = "usage: eleven-sim --scene NAME --frames N [--seed N] [--data-dir DIR] [--dt SECONDS]\n";
   for (auto& [name, e] : table()) out += "       eleven-sim " + name + " " + e.help + "\n";
+  out +=
+      "The assets (squad data, clips) are $ELEVEN_ASSETS, else those installed beside the executable\n"
+      "(../share/eleven/assets), else the source tree's; in use: " +
+      platform::storage::Resources::fromEnvironment().folder().string() + "\n";
   return out;
 }
 

@@ -8,7 +8,6 @@
 #include "game/menus/UIMsg.h"
 #include "platform/anim/Animation.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/storage/DataFolder.h"
 
 namespace app {
 
@@ -23,18 +22,20 @@ void storeRoundFixture(platform::storage::KeyValueStore& store) {
 }
 
 Bootstrap::Bootstrap(const BootstrapOptions& options) {
-  if (!options.dataDir.empty()) platform::storage::setDataFolder(options.dataDir);
-  store_ =
-      std::make_unique<platform::storage::KeyValueStore>(platform::storage::KeyValueStore::defaultFile());
-  resources_ = std::make_unique<platform::storage::Resources>(
-      options.assets.empty() ? platform::storage::Resources::fromEnvironment()
-                             : platform::storage::Resources(options.assets));
+  using namespace platform::storage;
+  data_ = std::make_unique<DataFolder>(options.dataDir.empty() ? DataFolder::fromEnvironment()
+                                                               : DataFolder(options.dataDir));
+  store_ = std::make_unique<KeyValueStore>(KeyValueStore::fileIn(*data_));
+  resources_ = std::make_unique<Resources>(options.assets.empty() ? Resources::fromEnvironment()
+                                                                  : Resources(options.assets));
+  clips_ = std::make_unique<platform::anim::ClipLibrary>(platform::anim::ClipLibrary::load(*resources_));
   engine_ = std::make_unique<platform::core::Engine>();
   engine_->setSeed(options.seed);
   ads_ = std::make_unique<platform::ads::HouseAds>(*engine_);
   ads_->enabled = store_->getInt(league::keys::AdsEnabled, 1) != 0;
   installSystems(*engine_);
-  registerServices(*engine_, store_.get(), resources_.get(), &input_, ads_.get());
+  registerServices(*engine_,
+                   {data_.get(), store_.get(), resources_.get(), clips_.get(), &input_, ads_.get()});
   registerScenes(*engine_);
 }
 
@@ -52,14 +53,14 @@ void installSystems(platform::core::Engine& engine) {
   platform::anim::AnimationSystem::install(engine);
 }
 
-void registerServices(platform::core::Engine& engine, platform::storage::KeyValueStore* store,
-                      platform::storage::Resources* resources, platform::input::Input* input,
-                      platform::ads::AdsClient* ads) {
+void registerServices(platform::core::Engine& engine, const EngineServices& services) {
   auto& s = engine.services();
-  s.set<platform::storage::KeyValueStore>(store);
-  s.set<platform::storage::Resources>(resources);
-  s.set<platform::input::Input>(input);
-  s.set<platform::ads::AdsClient>(ads);
+  s.set<platform::storage::DataFolder>(services.dataFolder);
+  s.set<platform::storage::KeyValueStore>(services.store);
+  s.set<platform::storage::Resources>(services.resources);
+  s.set<platform::anim::ClipLibrary>(services.clips);
+  s.set<platform::input::Input>(services.input);
+  s.set<platform::ads::AdsClient>(services.ads);
 }
 
 void registerScenes(platform::core::Engine& engine) {

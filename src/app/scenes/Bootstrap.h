@@ -1,14 +1,17 @@
 #pragma once
 // The engine as the game, eleven-sim and the tests use it: the engine with its physics and
-// animation systems, the services (input, settings store, resources, adverts) and every
-// scene builder and template.
+// animation systems, the services (data folder, settings store, resources, clip library,
+// input, adverts) and every scene builder and template. Each bootstrap owns its services, so
+// two in one process share nothing but the log.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 
 #include "platform/ads/HouseAds.h"
+#include "platform/anim/Clip.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
+#include "platform/storage/DataFolder.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/storage/Resources.h"
 
@@ -16,9 +19,12 @@ namespace app {
 
 struct BootstrapOptions {
   std::filesystem::path dataDir;  // empty: the default data folder
-  std::filesystem::path assets;   // empty: found from the environment
+  std::filesystem::path assets;   // empty: found by the resource rule (Resources::fromEnvironment)
   std::uint64_t seed = 1;
 };
+
+// Throws (storage::IoError, std::runtime_error) when the data folder cannot be made or the
+// clips cannot be loaded: nothing can run without them.
 
 class Bootstrap {
  public:
@@ -28,8 +34,10 @@ class Bootstrap {
   Bootstrap& operator=(const Bootstrap&) = delete;
 
   platform::core::Engine& engine() { return *engine_; }
+  const platform::storage::DataFolder& dataFolder() const { return *data_; }
   platform::storage::KeyValueStore& store() { return *store_; }
   platform::storage::Resources& resources() { return *resources_; }
+  const platform::anim::ClipLibrary& clips() const { return *clips_; }
   platform::input::Input& input() { return input_; }
   platform::ads::HouseAds& ads() { return *ads_; }
 
@@ -38,8 +46,10 @@ class Bootstrap {
 
  private:
   // Services outlive the engine: the scene's objects may use them while they are torn down.
+  std::unique_ptr<platform::storage::DataFolder> data_;
   std::unique_ptr<platform::storage::KeyValueStore> store_;
   std::unique_ptr<platform::storage::Resources> resources_;
+  std::unique_ptr<platform::anim::ClipLibrary> clips_;
   platform::input::Input input_;
   std::unique_ptr<platform::core::Engine> engine_;
   std::unique_ptr<platform::ads::HouseAds> ads_;
@@ -52,9 +62,15 @@ void storeRoundFixture(platform::storage::KeyValueStore& store);
 // Installs the systems and registers every scene and template of the game on an engine.
 void installSystems(platform::core::Engine& engine);
 void registerScenes(platform::core::Engine& engine);
-// Wires the services into an engine (the objects must outlive it).
-void registerServices(platform::core::Engine& engine, platform::storage::KeyValueStore* store,
-                      platform::storage::Resources* resources, platform::input::Input* input,
-                      platform::ads::AdsClient* ads);
+// The services an engine reaches (not owned; each must outlive the engine). Null leaves one out.
+struct EngineServices {
+  platform::storage::DataFolder* dataFolder = nullptr;
+  platform::storage::KeyValueStore* store = nullptr;
+  platform::storage::Resources* resources = nullptr;
+  platform::anim::ClipLibrary* clips = nullptr;
+  platform::input::Input* input = nullptr;
+  platform::ads::AdsClient* ads = nullptr;
+};
+void registerServices(platform::core::Engine& engine, const EngineServices& services);
 
 }  // namespace app

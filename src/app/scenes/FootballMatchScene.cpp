@@ -151,87 +151,152 @@ constexpr std::array<TypePlayer, 10> kTypes442{
 // CPU shirt numbers by slot (2..11; 1 is the goalkeeper).
 constexpr std::array<int, 10> kCpuNumbers{2, 3, 4, 5, 6, 7, 8, 10, 9, 11};
 
-}  // namespace
+// What the parts of the scene hand to the parts built after them.
+struct MatchParts {
+  const MatchSceneOptions* options = nullptr;
+  core::Material* grass = nullptr;
+  core::Material* localKit = nullptr;
+  core::Material* visitKit = nullptr;
 
-void buildFootballMatch(Scene& s, const MatchSceneOptions& options) {
-  auto& grass = s.material("Grass");
-  grass.texture = "Textures/Grass_GrassInside_01";
-  auto& localKit = s.material("LocalKit");
-  localKit.texture = "Textures/player_Red_texture";
-  auto& visitKit = s.material("VisitKit");
-  visitKit.texture = "Textures/player_Nau_texture";
+  // Points.
+  GameObject* centre = nullptr;
+  GameObject* spotUser = nullptr;
+  GameObject* spotCpu = nullptr;
+  GameObject* aimUser = nullptr;
+  GameObject* aimCpu = nullptr;
+  GameObject* cornerUserDown = nullptr;
+  GameObject* cornerUserUp = nullptr;
+  GameObject* cornerCpuDown = nullptr;
+  GameObject* cornerCpuUp = nullptr;
+  GameObject* kickUser = nullptr;
+  GameObject* kickCpu = nullptr;
+  GameObject* takerUserSide = nullptr;
+  GameObject* takerCpuSide = nullptr;
+  GameObject* endUser = nullptr;
+  GameObject* endCpu = nullptr;
+
+  // Camera and match controller.
+  GameObject* cam = nullptr;
+  match::InGameState_Script* game = nullptr;
+  match::Camera_Script* follow = nullptr;
+
+  // Interface.
+  GameObject* canvas = nullptr;
+  GameObject* map = nullptr;
+  ui::Image* ballDot = nullptr;
+  ui::Image* keeperDot = nullptr;
+  ui::Image* keeperOppDot = nullptr;
+  ui::Text* homeName = nullptr;
+  ui::Text* homeTitle = nullptr;
+  ui::Text* awayName = nullptr;
+  ui::Text* awayTitle = nullptr;
+  ui::Image* homeStamina = nullptr;
+  ui::Image* awayStamina = nullptr;
+  platform::input::VirtualJoystick* stick = nullptr;
+
+  // Ball, goals, keepers.
+  GameObject* ball = nullptr;
+  match::Sphere* sphere = nullptr;
+  struct GoalEnd {
+    GameObject* goal = nullptr;  // the goal volume; its parent is the goal's root
+    GameObject* area = nullptr;
+  };
+  GoalEnd userEnd, cpuEnd;
+  players::GoalKeeper_Script* keeper = nullptr;
+  players::GoalKeeper_Script* keeperOpp = nullptr;
+};
+
+// Touch lines and goal lines: the ball is out once it is wholly over the line.
+constexpr float kOut = 2 * pitch::kBallRadius;
+
+// The materials, the ground and the named points of the pitch.
+void buildPitch(Scene& s, MatchParts& m) {
+  m.grass = &s.material("Grass");
+  m.grass->texture = "Textures/Grass_GrassInside_01";
+  m.localKit = &s.material("LocalKit");
+  m.localKit->texture = "Textures/player_Red_texture";
+  m.visitKit = &s.material("VisitKit");
+  m.visitKit->texture = "Textures/player_Nau_texture";
 
   const float W = pitch::kHalfWidth, L = pitch::kHalfLength, r = pitch::kBallRadius;
-
-  // --- Pitch and ground ------------------------------------------------------------------
   auto& ground = s.createObject("Pitch");
   ground.transform().setPosition({0, -0.5f, 0});
   auto& gc = ground.addComponent<phys::BoxCollider>();
   gc.setSize({2 * W + 30, 1.0f, 2 * L + 30});
   gc.setMaterial({0.6f, 0.3f, 0.2f});
 
-  // --- Points ----------------------------------------------------------------------------
   auto& positions = s.createObject("Positions");
-  auto& centre = point(s, &positions, "Center_Field", {0, r, 0});
-  auto& spotUser = point(s, &positions, "11meter_playerSide", pitch::penaltySpot(-1));
-  auto& spotCpu = point(s, &positions, "11meter_opponentSide", pitch::penaltySpot(+1));
-  auto& aimUser = point(s, &positions, "goalPosition", {0, 1.0f, -L});
-  auto& aimCpu = point(s, &positions, "goalPositionOpp", {0, 1.0f, L});
+  m.centre = &point(s, &positions, "Center_Field", {0, r, 0});
+  m.spotUser = &point(s, &positions, "11meter_playerSide", pitch::penaltySpot(-1));
+  m.spotCpu = &point(s, &positions, "11meter_opponentSide", pitch::penaltySpot(+1));
+  m.aimUser = &point(s, &positions, "goalPosition", {0, 1.0f, -L});
+  m.aimCpu = &point(s, &positions, "goalPositionOpp", {0, 1.0f, L});
   const float cx = W - 0.35f, cz = L - 0.35f;
-  auto& cornerUserDown = point(s, &positions, "Corner_PlayerDown", {-cx, r, -cz});
-  auto& cornerUserUp = point(s, &positions, "Corner_PlayerUp", {cx, r, -cz});
-  auto& cornerCpuDown = point(s, &positions, "Corner_OponentDown", {-cx, r, cz});
-  auto& cornerCpuUp = point(s, &positions, "Corner_OponentUp", {cx, r, cz});
-  auto& kickUser =
-      point(s, &positions, "GoalKick_Player", {pitch::kGoalKickSide, r, -L + pitch::kGoalKickDepth}, 0.0f);
-  auto& kickCpu =
-      point(s, &positions, "GoalKick_Oponent", {-pitch::kGoalKickSide, r, L - pitch::kGoalKickDepth}, 180.0f);
+  m.cornerUserDown = &point(s, &positions, "Corner_PlayerDown", {-cx, r, -cz});
+  m.cornerUserUp = &point(s, &positions, "Corner_PlayerUp", {cx, r, -cz});
+  m.cornerCpuDown = &point(s, &positions, "Corner_OponentDown", {-cx, r, cz});
+  m.cornerCpuUp = &point(s, &positions, "Corner_OponentUp", {cx, r, cz});
+  m.kickUser =
+      &point(s, &positions, "GoalKick_Player", {pitch::kGoalKickSide, r, -L + pitch::kGoalKickDepth}, 0.0f);
+  m.kickCpu = &point(s, &positions, "GoalKick_Oponent", {-pitch::kGoalKickSide, r, L - pitch::kGoalKickDepth},
+                     180.0f);
   const float spotZ = L - pitch::kPenaltySpotDistance;
-  auto& takerUserSide =
-      point(s, &positions, "PenaltyTaker_playerSide", {0, 0.05f, -spotZ + pitch::kPenaltyTakerBack}, 180.0f);
-  auto& takerCpuSide =
-      point(s, &positions, "PenaltyTaker_opponentSide", {0, 0.05f, spotZ - pitch::kPenaltyTakerBack}, 0.0f);
-  auto& endUser = point(s, &positions, "PlayerSide", {0, 0, -L});
-  auto& endCpu = point(s, &positions, "OponentSide", {0, 0, L});
+  m.takerUserSide =
+      &point(s, &positions, "PenaltyTaker_playerSide", {0, 0.05f, -spotZ + pitch::kPenaltyTakerBack}, 180.0f);
+  m.takerCpuSide =
+      &point(s, &positions, "PenaltyTaker_opponentSide", {0, 0.05f, spotZ - pitch::kPenaltyTakerBack}, 0.0f);
+  m.endUser = &point(s, &positions, "PlayerSide", {0, 0, -L});
+  m.endCpu = &point(s, &positions, "OponentSide", {0, 0, L});
+}
 
-  // --- Camera with the match controller ------------------------------------------------
+// The main camera, which carries the match controller and the camera follow, and the adverts.
+void buildCamera(Scene& s, MatchParts& m) {
   auto& cam = s.createObject("Main Camera");
+  m.cam = &cam;
   cam.setTag("MainCamera");
   cam.addComponent<core::Camera>().fieldOfView = 50.0f;
   auto& whistle = cam.addComponent<core::AudioSource>();
   whistle.clip = "whistle";
   auto& game = cam.addComponent<match::InGameState_Script>();
   auto& follow = cam.addComponent<match::Camera_Script>();
-  game.isExtra = options.isExtra;
-  game.glassMaterial = &grass;
-  game.localMaterial = &localKit;
-  game.visitMaterial = &visitKit;
-  game.center = &centre.transform();
-  game.penaltyPlayerSide = &takerUserSide.transform();
-  game.penaltyOpponentSide = &takerCpuSide.transform();
-  game.ballPenPlayerSide = &spotUser.transform();
-  game.ballPenOpponentSide = &spotCpu.transform();
+  m.game = &game;
+  m.follow = &follow;
+  game.isExtra = m.options->isExtra;
+  game.glassMaterial = m.grass;
+  game.localMaterial = m.localKit;
+  game.visitMaterial = m.visitKit;
+  game.center = &m.centre->transform();
+  game.penaltyPlayerSide = &m.takerUserSide->transform();
+  game.penaltyOpponentSide = &m.takerCpuSide->transform();
+  game.ballPenPlayerSide = &m.spotUser->transform();
+  game.ballPenOpponentSide = &m.spotCpu->transform();
   auto& cameraBox = s.createObject("CameraBox");
   follow.box = &cameraBox;
-  follow.PlayerSide = &endUser.transform();
-  follow.OponentSide = &endCpu.transform();
+  follow.PlayerSide = &m.endUser->transform();
+  follow.OponentSide = &m.endCpu->transform();
   follow.targetOffsetPos = {0.0f, 16.0f, -19.0f};
 
   auto& ads = s.createObject("Ads");
   game.IniAds = &ads.addComponent<menus::AdmobInGame>();
+}
 
-  // --- HUD -------------------------------------------------------------------------------
+// The interface over the match: mini-map, both sides' names and stamina, score, clock,
+// shoot-out board and the joystick (the action buttons come last, see buildButtons).
+void buildInterface(Scene& s, MatchParts& m) {
+  match::InGameState_Script& game = *m.game;
   auto& gameplays = s.createObject("GamePlays");
   auto& canvas = s.createObject("Canvas", &gameplays);
+  m.canvas = &canvas;
   rect(canvas, {0.5f, 0.5f}, {0, 0}, {float(s.engine().screen().width), float(s.engine().screen().height)},
        0);
   auto& mapObj = s.createObject("Map", &canvas);
+  m.map = &mapObj;
   rect(mapObj, {0.5f, 1.0f}, {0, -8}, {pitch::kMapWidth, pitch::kMapHeight}, 5, {0.5f, 1.0f});
   mapObj.addComponent<ui::Image>().sprite = "ui/minimap";
   game.map = &mapObj;
-  auto& ballDot = mapDot(s, &mapObj, "Ball", {1, 1, 1, 1}, 6);
-  auto& keeperDot = mapDot(s, &mapObj, "PlayerGoal", {1, 0.6f, 0.6f, 1}, 6);
-  auto& keeperOppDot = mapDot(s, &mapObj, "OponentGoal", {0.6f, 0.8f, 1, 1}, 6);
+  m.ballDot = &mapDot(s, &mapObj, "Ball", {1, 1, 1, 1}, 6);
+  m.keeperDot = &mapDot(s, &mapObj, "PlayerGoal", {1, 0.6f, 0.6f, 1}, 6);
+  m.keeperOppDot = &mapDot(s, &mapObj, "OponentGoal", {0.6f, 0.8f, 1, 1}, 6);
 
   auto hudSide = [&](const char* name, float x, ui::Text*& nameText, ui::Text*& titleText,
                      ui::Image*& stamina) {
@@ -243,10 +308,8 @@ void buildFootballMatch(Scene& s, const MatchSceneOptions& options) {
     titleText = &text(s, &tilte, "Name", {0.5f, 0.5f}, {0, 0}, {200, 14}, 12);
     stamina = &image(s, &side, "stamina", {0.5f, 0.5f}, {0, -30}, {120, 6}, "", {0.2f, 0.9f, 0.3f, 1}, 21);
   };
-  ui::Text *homeName, *homeTitle, *awayName, *awayTitle;
-  ui::Image *homeStamina, *awayStamina;
-  hudSide("Home", 0.0f, homeName, homeTitle, homeStamina);
-  hudSide("Away", 1.0f, awayName, awayTitle, awayStamina);
+  hudSide("Home", 0.0f, m.homeName, m.homeTitle, m.homeStamina);
+  hudSide("Away", 1.0f, m.awayName, m.awayTitle, m.awayStamina);
 
   auto& scoreText = text(s, &canvas, "Score", {0.15f, 0.95f}, {0, 0}, {200, 40}, 34, "0 - 0");
   auto& clockText = text(s, &canvas, "Time", {0.85f, 0.95f}, {0, 0}, {200, 40}, 30, "00:00");
@@ -257,7 +320,7 @@ void buildFootballMatch(Scene& s, const MatchSceneOptions& options) {
   auto& clock = hud.addComponent<match::ScorerTimeHUD>();
   clock.timer = &clockText;
   clock.inGame = &game;
-  clock.TRANSFORM_TIME = options.transformTime;
+  clock.TRANSFORM_TIME = m.options->transformTime;
   game.scorerTime = &clock;
 
   // Shoot-out board and its ten marks.
@@ -266,17 +329,18 @@ void buildFootballMatch(Scene& s, const MatchSceneOptions& options) {
   board.addComponent<ui::Image>().sprite = "ui/penalty_board";
   for (int k = 0; k < 10; ++k) {
     const std::string name = "Mark_" + std::to_string(k);
-    auto& m = image(s, &board, name.c_str(), {0.5f, 0.5f}, {-180.0f + 40.0f * float(k), 0}, {30, 30},
-                    game.markNotScored, {1, 1, 1, 1}, 41);
-    m.visible = false;
-    game.shoot_marks.push_back(&m);
+    auto& mark = image(s, &board, name.c_str(), {0.5f, 0.5f}, {-180.0f + 40.0f * float(k), 0}, {30, 30},
+                       game.markNotScored, {1, 1, 1, 1}, 41);
+    mark.visible = false;
+    game.shoot_marks.push_back(&mark);
   }
   game.penalty_Board = &board;
 
-  // Joystick and action buttons.
+  // Joystick, bottom left.
   auto& stickObj = s.createObject("Joystick", &canvas);
   stickObj.setTag("joystick");
   auto& stick = stickObj.addComponent<platform::input::VirtualJoystick>();
+  m.stick = &stick;
   rect(stickObj, {0, 0}, stick.centre, {2 * stick.radius, 2 * stick.radius}, 50);
   auto& stickImg = stickObj.addComponent<ui::Image>();
   stickImg.sprite = "ui/joystick_base";
@@ -290,11 +354,14 @@ void buildFootballMatch(Scene& s, const MatchSceneOptions& options) {
   knob.stick = &stick;
   knob.rect = &knobRect;
   game.joystick = &stick;
+}
 
-  // --- Ball ------------------------------------------------------------------------------
+// The ball with its shadow, and the marker under the selected player.
+void buildBall(Scene& s, MatchParts& m) {
   auto& ball = s.createObject("Ball");
+  m.ball = &ball;
   ball.setTag("Ball");
-  ball.transform().setPosition(centre.transform().position());
+  ball.transform().setPosition(m.centre->transform().position());
   auto& ballBody = ball.addComponent<phys::Rigidbody>();
   // Heavy enough that the plain forces of the set pieces' fall-backs and of a lost turn give
   // football speeds; every kick that sets a velocity or uses an impulse scaled by the mass
@@ -303,26 +370,26 @@ void buildFootballMatch(Scene& s, const MatchSceneOptions& options) {
   ballBody.setDrag(0.25f);
   ballBody.setAngularDrag(0.8f);
   auto& ballCol = ball.addComponent<phys::SphereCollider>();
-  ballCol.setRadius(r);
+  ballCol.setRadius(pitch::kBallRadius);
   ballCol.setMaterial({0.5f, 0.55f, 0.05f});
   auto& sphere = ball.addComponent<match::Sphere>();
-  sphere.playerMap = &ballDot;
+  m.sphere = &sphere;
+  sphere.playerMap = m.ballDot;
   auto& shadow = s.createObject("ShadowBall");
   shadow.setTag("ShadowBall");
   sphere.shadowBall = &shadow;
   auto& marker = s.createObject("PlayerSelected");
   marker.setTag("PlayerSelected");
   marker.addComponent<match::Sombra_Script>();
-  game.sphere = &sphere;
-  follow.target = &ball.transform();
+  m.game->sphere = &sphere;
+  m.follow->target = &ball.transform();
+}
 
-  // --- Goals, nets and volumes -----------------------------------------------------------
-  struct GoalEnd {
-    GameObject* goal = nullptr;
-    GameObject* area = nullptr;
-  };
+// Both goals: posts, crossbar, the solid net boxes, the net mesh and the goal volume.
+void buildGoals(Scene& s, MatchParts& m) {
+  const float r = pitch::kBallRadius;
   auto buildGoal = [&](const char* name, float sign) {
-    GoalEnd end;
+    MatchParts::GoalEnd end;
     auto& g = s.createObject(name);
     g.transform().setPosition(pitch::goalCentre(sign));
     // Local +z points out of the pitch at both ends.
@@ -343,26 +410,29 @@ void buildFootballMatch(Scene& s, const MatchSceneOptions& options) {
     end.goal = &vol;
     return end;
   };
-  GoalEnd userEnd = buildGoal("Goal_Player", -1.0f);
-  GoalEnd cpuEnd = buildGoal("Goal_Oponent", +1.0f);
+  m.userEnd = buildGoal("Goal_Player", -1.0f);
+  m.cpuEnd = buildGoal("Goal_Oponent", +1.0f);
+}
 
-  // Penalty areas (also the boxes over which a corner scatters the players).
+// The volumes that need no goalkeeper: the penalty areas (also the boxes over which a
+// corner scatters the players) and the touch lines.
+void buildFieldTriggers(Scene& s, MatchParts& m) {
+  const float W = pitch::kHalfWidth, L = pitch::kHalfLength;
   const float aw = pitch::kPenaltyAreaHalfWidth, ad = pitch::kPenaltyAreaDepth;
-  userEnd.area = &box(s, nullptr, "Area_Player", {-aw, 0, -L}, {aw, 3.0f, -L + ad}, true);
-  cpuEnd.area = &box(s, nullptr, "Area_Oponent", {-aw, 0, L - ad}, {aw, 3.0f, L}, true);
-  userEnd.area->addComponent<players::Area_Script>();
-  cpuEnd.area->addComponent<players::Area_Script>();
+  m.userEnd.area = &box(s, nullptr, "Area_Player", {-aw, 0, -L}, {aw, 3.0f, -L + ad}, true);
+  m.cpuEnd.area = &box(s, nullptr, "Area_Oponent", {-aw, 0, L - ad}, {aw, 3.0f, L}, true);
+  m.userEnd.area->addComponent<players::Area_Script>();
+  m.cpuEnd.area->addComponent<players::Area_Script>();
 
-  // Touch lines: the ball is out once it is wholly over the line.
-  const float out = 2 * r;
-  auto& bandL = box(s, nullptr, "Banda_Left", {-W - 12, -1, -L}, {-W - out, 12, L}, true);
-  auto& bandR = box(s, nullptr, "Banda_Right", {W + out, -1, -L}, {W + 12, 12, L}, true);
-  auto* bandaL = &bandL.addComponent<players::Banda_Script>();
-  auto* bandaR = &bandR.addComponent<players::Banda_Script>();
-  bandaL->sphere = &sphere;
-  bandaR->sphere = &sphere;
+  auto& bandL = box(s, nullptr, "Banda_Left", {-W - 12, -1, -L}, {-W - kOut, 12, L}, true);
+  auto& bandR = box(s, nullptr, "Banda_Right", {W + kOut, -1, -L}, {W + 12, 12, L}, true);
+  bandL.addComponent<players::Banda_Script>().sphere = m.sphere;
+  bandR.addComponent<players::Banda_Script>().sphere = m.sphere;
+}
 
-  // --- Goalkeepers -----------------------------------------------------------------------
+// Both goalkeepers.
+void buildKeepers(Scene& s, MatchParts& m) {
+  const float L = pitch::kHalfLength;
   auto buildKeeper = [&](const char* name, const char* tag, float sign, ui::Image& dot) {
     auto& k = s.createObject(name);
     k.setTag(tag);
@@ -383,36 +453,37 @@ void buildFootballMatch(Scene& s, const MatchSceneOptions& options) {
     auto& gk = k.addComponent<players::GoalKeeper_Script>();
     gk.headTransform = &head.transform();
     gk.hand_bone = &hand.transform();
-    gk.centro_campo = &centre.transform();
-    gk.sphere = &sphere;
-    gk.inGame = &game;
+    gk.centro_campo = &m.centre->transform();
+    gk.sphere = m.sphere;
+    gk.inGame = m.game;
     gk.capsuleCollider = &cap;
     gk.playerMap = &dot;
-    gk.joystick = &stick;
+    gk.joystick = m.stick;
     gk.Name = sign < 0 ? "Keeper" : "Keeper CPU";
     return &gk;
   };
-  players::GoalKeeper_Script* keeper = buildKeeper("GoalKeeper", "GoalKeeper", -1.0f, keeperDot);
-  players::GoalKeeper_Script* keeperOpp =
-      buildKeeper("GoalKeeper_Oponent", "GoalKeeper_Oponent", +1.0f, keeperOppDot);
+  m.keeper = buildKeeper("GoalKeeper", "GoalKeeper", -1.0f, *m.keeperDot);
+  m.keeperOpp = buildKeeper("GoalKeeper_Oponent", "GoalKeeper_Oponent", +1.0f, *m.keeperOppDot);
+}
 
-  auto& gUser = userEnd.goal->addComponent<players::Goal_Script>();
-  gUser.sphere = &sphere;
-  gUser.goalKeeper = keeper;
-  gUser.ingame = &game;
-  gUser.red = userEnd.goal->transform().parent()->find("Net")->gameObject().getComponent<match::NetMesh>();
-  auto& gCpu = cpuEnd.goal->addComponent<players::Goal_Script>();
-  gCpu.sphere = &sphere;
-  gCpu.goalKeeper = keeperOpp;
-  gCpu.ingame = &game;
-  gCpu.red = cpuEnd.goal->transform().parent()->find("Net")->gameObject().getComponent<match::NetMesh>();
-  game.goal1 = &gUser;
-  game.goal2 = &gCpu;
+// The volumes that know a goalkeeper: the goal volumes' goal rule, the goal lines (beside
+// the goal on both sides and above the crossbar) and the dive volumes in front of each goal.
+void buildGoalTriggers(Scene& s, MatchParts& m) {
+  const float W = pitch::kHalfWidth, L = pitch::kHalfLength;
+  auto goalRule = [&](MatchParts::GoalEnd& end, players::GoalKeeper_Script* keeper) -> players::Goal_Script& {
+    auto& g = end.goal->addComponent<players::Goal_Script>();
+    g.sphere = m.sphere;
+    g.goalKeeper = keeper;
+    g.ingame = m.game;
+    g.red = end.goal->transform().parent()->find("Net")->gameObject().getComponent<match::NetMesh>();
+    return g;
+  };
+  m.game->goal1 = &goalRule(m.userEnd, m.keeper);
+  m.game->goal2 = &goalRule(m.cpuEnd, m.keeperOpp);
 
-  // Goal lines: beside the goal on both sides and above the crossbar.
-  auto buildGoalLine = [&](float sign, const char* tag, GoalEnd& end, core::Transform& down,
+  auto buildGoalLine = [&](float sign, const char* tag, MatchParts::GoalEnd& end, core::Transform& down,
                            core::Transform& up, core::Transform& kick, GameObject& keeperObj) {
-    const float z0 = sign * (L + out), z1 = sign * (L + 12);
+    const float z0 = sign * (L + kOut), z1 = sign * (L + 12);
     const float zlo = std::min(z0, z1), zhi = std::max(z0, z1);
     const float gx = pitch::kGoalHalfWidth + 2 * pitch::kPostRadius;
     GameObject* parts[3] = {
@@ -427,15 +498,15 @@ void buildFootballMatch(Scene& s, const MatchSceneOptions& options) {
       c.area = end.area;
       c.point_goalkick = &kick;
       c.goalKeeper = &keeperObj;
-      c.sphere = &sphere;
+      c.sphere = m.sphere;
     }
   };
-  buildGoalLine(-1.0f, "Corner_Player", userEnd, cornerUserDown.transform(), cornerUserUp.transform(),
-                kickUser.transform(), keeper->gameObject());
-  buildGoalLine(+1.0f, "Corner_Oponent", cpuEnd, cornerCpuDown.transform(), cornerCpuUp.transform(),
-                kickCpu.transform(), keeperOpp->gameObject());
+  buildGoalLine(-1.0f, "Corner_Player", m.userEnd, m.cornerUserDown->transform(), m.cornerUserUp->transform(),
+                m.kickUser->transform(), m.keeper->gameObject());
+  buildGoalLine(+1.0f, "Corner_Oponent", m.cpuEnd, m.cornerCpuDown->transform(), m.cornerCpuUp->transform(),
+                m.kickCpu->transform(), m.keeperOpp->gameObject());
 
-  // Dive volumes in front of each goal: the keeper's right is the goal's local -x at both ends.
+  // The keeper's right is the goal's local -x at both ends.
   auto buildDives = [&](GameObject& goalRoot, players::GoalKeeper_Script* k) {
     const float zf = -2.5f, zn = -0.3f, xs = 4.8f, xi = 0.4f, low = 1.1f, top = 2.9f;
     struct V {
@@ -457,13 +528,16 @@ void buildFootballMatch(Scene& s, const MatchSceneOptions& options) {
         o.addComponent<players::GoalKeeperJump_Down>().goalKeeper = k;
     }
   };
-  buildDives(userEnd.goal->transform().parent()->gameObject(), keeper);
-  buildDives(cpuEnd.goal->transform().parent()->gameObject(), keeperOpp);
+  buildDives(m.userEnd.goal->transform().parent()->gameObject(), m.keeper);
+  buildDives(m.cpuEnd.goal->transform().parent()->gameObject(), m.keeperOpp);
+}
 
-  // --- Field players ---------------------------------------------------------------------
+// Both sides' field players, the CPU's steering station and the kick-off pairs.
+void buildTeams(Scene& s, MatchParts& m) {
+  match::InGameState_Script& game = *m.game;
   auto& aiStation = s.createObject("AIStation");
   auto& context = aiStation.addComponent<platform::steering::Context>();
-  context.target = &aimUser;
+  context.target = m.aimUser;
   context.obstacleTag = "PlayerTeam1";
   auto& controllers = aiStation.addComponent<players::OponentControllers>();
   controllers.AimContext = &context;
@@ -493,20 +567,20 @@ void buildFootballMatch(Scene& s, const MatchSceneOptions& options) {
     ps.Number = user ? slot + 2 : kCpuNumbers[static_cast<std::size_t>(slot)];
     ps.type = kTypes442[static_cast<std::size_t>(slot)];
     ps.Name = name;
-    ps.sphere = &sphere;
+    ps.sphere = m.sphere;
     ps.inGame = &game;
     ps.headTransform = &head.transform();
     ps.hand_bone = &hand.transform();
-    ps.goalPosition = user ? &spotCpu.transform() : &spotUser.transform();
-    ps.goalAtt = user ? &aimCpu.transform() : &aimUser.transform();
-    ps.staminaHome = homeStamina;
-    ps.staminaAway = awayStamina;
-    ps.textNameHome = homeName;
-    ps.textTilteHome = homeTitle;
-    ps.textNameAway = awayName;
-    ps.textTilteAway = awayTitle;
+    ps.goalPosition = user ? &m.spotCpu->transform() : &m.spotUser->transform();
+    ps.goalAtt = user ? &m.aimCpu->transform() : &m.aimUser->transform();
+    ps.staminaHome = m.homeStamina;
+    ps.staminaAway = m.awayStamina;
+    ps.textNameHome = m.homeName;
+    ps.textTilteHome = m.homeTitle;
+    ps.textNameAway = m.awayName;
+    ps.textTilteAway = m.awayTitle;
     const std::string dotName = "Dot_" + name;
-    ps.playerMap = &mapDot(s, &mapObj, dotName.c_str(),
+    ps.playerMap = &mapDot(s, m.map, dotName.c_str(),
                            user ? core::Vec4{0.9f, 0.15f, 0.15f, 1} : core::Vec4{0.2f, 0.4f, 1, 1}, 5);
     if (!user) ps.AIStation = &controllers;
     return ps;
@@ -520,28 +594,49 @@ void buildFootballMatch(Scene& s, const MatchSceneOptions& options) {
   game.passed = userSide[8];
   game.passer_oponent = cpuSide[9];
   game.passed_oponent = cpuSide[8];
+}
 
-  // Action buttons, bottom right.
+// The action buttons, bottom right of the interface.
+void buildButtons(Scene& s, MatchParts& m) {
   auto button = [&](const char* name, Vec2 offset, const char* sprite) -> GameObject& {
-    auto& o = s.createObject(name, &canvas);
+    auto& o = s.createObject(name, m.canvas);
     rect(o, {1, 0}, offset, {120, 120}, 50);
     auto& i = o.addComponent<ui::Image>();
     i.sprite = sprite;
     i.circle = true;
     return o;
   };
-  button("Button_Pass", {-230, 110}, "ui/button_pass").addComponent<players::Pass_Script>().sphere = &sphere;
+  button("Button_Pass", {-230, 110}, "ui/button_pass").addComponent<players::Pass_Script>().sphere = m.sphere;
   button("Button_LongPass", {-100, 230}, "ui/button_longpass")
       .addComponent<players::LongPass_Script>()
-      .sphere = &sphere;
+      .sphere = m.sphere;
   button("Button_Shoot", {-100, 100}, "ui/button_shoot").addComponent<players::Shoot_Script>().sphere =
-      &sphere;
+      m.sphere;
   button("Button_Sprint", {-360, 90}, "ui/button_sprint").addComponent<players::Sprint_Script>().sphere =
-      &sphere;
+      m.sphere;
+}
 
-  // Camera starts behind the ball.
-  cam.transform().setPosition(ball.transform().position() + follow.targetOffsetPos);
-  cam.transform().lookAt(ball.transform().position());
+}  // namespace
+
+void buildFootballMatch(Scene& s, const MatchSceneOptions& options) {
+  // The parts run in this order because it is the scene's object order, which is the order
+  // behaviours start and step in.
+  MatchParts m;
+  m.options = &options;
+  buildPitch(s, m);
+  buildCamera(s, m);
+  buildInterface(s, m);
+  buildBall(s, m);
+  buildGoals(s, m);
+  buildFieldTriggers(s, m);
+  buildKeepers(s, m);
+  buildGoalTriggers(s, m);
+  buildTeams(s, m);
+  buildButtons(s, m);
+
+  // The camera starts behind the ball.
+  m.cam->transform().setPosition(m.ball->transform().position() + m.follow->targetOffsetPos);
+  m.cam->transform().lookAt(m.ball->transform().position());
 }
 
 }  // namespace app

@@ -34,7 +34,7 @@ void keepCopyAside(const std::filesystem::path& file) {
 
 }  // namespace
 
-Ranking::Ranking() : file_(platform::storage::dataFolderPath() + "/data.bin") {}
+Ranking::Ranking(const platform::storage::DataFolder& folder) : file_(folder.pathText() + "/data.bin") {}
 
 void Ranking::writeData(const std::vector<team>& list) const {
   std::vector<nrbf::Record> records;

@@ -6,11 +6,16 @@
 
 #include "game/league/team.h"
 
+namespace platform::storage {
+class DataFolder;
+}
+
 namespace league {
 
 class Ranking {
  public:
-  Ranking();
+  // The store in a data folder.
+  explicit Ranking(const platform::storage::DataFolder& folder);
   explicit Ranking(std::filesystem::path file) : file_(std::move(file)) {}
 
   // Replaces the file atomically; errors propagate and leave the old file as it was.

@@ -8,7 +8,7 @@ namespace league {
 
 namespace nrbf = platform::storage::nrbf;
 
-lineUps::lineUps() : file_(platform::storage::dataFolderPath() + "/lineUp.bin") {}
+lineUps::lineUps(const platform::storage::DataFolder& folder) : file_(folder.pathText() + "/lineUp.bin") {}
 
 void lineUps::write(const std::vector<lineUp>& list) const {
   std::vector<nrbf::Record> records;

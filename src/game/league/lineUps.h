@@ -6,12 +6,16 @@
 
 #include "game/league/lineUp.h"
 
+namespace platform::storage {
+class DataFolder;
+}
+
 namespace league {
 
 class lineUps {
  public:
-  // The store in the data folder.
-  lineUps();
+  // The store in a data folder.
+  explicit lineUps(const platform::storage::DataFolder& folder);
   // The store in a given file (tests, tools).
   explicit lineUps(std::filesystem::path file) : file_(std::move(file)) {}
 

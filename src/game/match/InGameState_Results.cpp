@@ -7,6 +7,7 @@
 #include "game/match/InGameState_Script.h"
 #include "platform/core/Engine.h"
 #include "platform/os/Log.h"
+#include "platform/storage/DataFolder.h"
 #include "platform/storage/KeyValueStore.h"
 
 namespace match {
@@ -17,8 +18,8 @@ void InGameState_Script::updateMatchData(league::team& home, league::team& away)
   if (working_) {
     league::Ranking::applyScore(*working_, homeName, r.homeGoals, r.awayGoals, r.homePoints);
     league::Ranking::applyScore(*working_, awayName, r.awayGoals, r.homeGoals, r.awayPoints);
-  } else {
-    league::Ranking ranking;
+  } else if (data_) {
+    league::Ranking ranking(*data_);
     ranking.addNewScore(homeName, r.homeGoals, r.awayGoals, r.homePoints);
     ranking.addNewScore(awayName, r.awayGoals, r.homeGoals, r.awayPoints);
   }
@@ -27,12 +28,12 @@ void InGameState_Script::updateMatchData(league::team& home, league::team& away)
 void InGameState_Script::calculateDataAfterRound() {
   if (resultsRecorded_) return;
   resultsRecorded_ = true;
-  if (!store_) {
-    platform::os::log("calculateDataAfterRound: no settings store; nothing recorded");
+  if (!store_ || !data_) {
+    platform::os::log("calculateDataAfterRound: no settings store or data folder; nothing recorded");
     return;
   }
   try {
-    league::Ranking ranking;
+    league::Ranking ranking(*data_);
     std::vector<league::team> list = ranking.Read();
     const std::int32_t r = store_->getInt(league::keys::Round, league::keys::kRoundDefaultForRecorder);
     if (const league::Round* round = league::roundOf(r)) {

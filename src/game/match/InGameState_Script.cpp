@@ -25,6 +25,7 @@
 #include "platform/os/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/storage/DataFolder.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/storage/Resources.h"
 #include "platform/ui/Elements.h"
@@ -59,6 +60,7 @@ bool InGameState_Script::isCpuSide(const GameObject* o) {
 
 void InGameState_Script::awake() {
   store_ = scene().engine().service<platform::storage::KeyValueStore>();
+  data_ = scene().engine().service<platform::storage::DataFolder>();
   applyFormation();
 }
 
@@ -86,6 +88,7 @@ void InGameState_Script::start() {
   auto& sc = scene();
   input_ = sc.engine().service<platform::input::Input>();
   if (!store_) store_ = sc.engine().service<platform::storage::KeyValueStore>();
+  if (!data_) data_ = sc.engine().service<platform::storage::DataFolder>();
   loadSquads();
   playerScripts_.clear();
   for (GameObject* p : players) playerScripts_.push_back(p ? p->getComponent<Player_Script>() : nullptr);
@@ -160,7 +163,7 @@ void InGameState_Script::loadSquads() {
   // number first), skipping the numbers the stored lineup already uses.
   std::vector<std::int32_t> nums;
   try {
-    auto list = league::lineUps().read();
+    auto list = data_ ? league::lineUps(*data_).read() : std::vector<league::lineUp>();
     if (!list.empty())
       nums = list[0].playerNums;
     else

@@ -21,8 +21,9 @@ namespace platform::ui {
 class Image;
 }
 namespace platform::storage {
+class DataFolder;
 class KeyValueStore;
-}
+}  // namespace platform::storage
 namespace players {
 class Player_Script;
 class GoalKeeper_Script;
@@ -177,6 +178,7 @@ class InGameState_Script : public platform::core::Behaviour {
 
   platform::input::Input* input_ = nullptr;
   platform::storage::KeyValueStore* store_ = nullptr;
+  const platform::storage::DataFolder* data_ = nullptr;  // where the lineups and standings live
   std::vector<players::Player_Script*> playerScripts_;
   std::vector<players::Player_Script*> oponentScripts_;
   players::GoalKeeper_Script* keeperScript_ = nullptr;

@@ -1,6 +1,7 @@
 #include "platform/anim/Animation.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -13,9 +14,9 @@ const std::string& AnimationState::name() const {
   return clip ? clip->name : empty;
 }
 
-Animation::Animation(const ClipLibrary* library) : library_(library ? library : &ClipLibrary::standard()) {
+Animation::Animation(const ClipLibrary* library) : library_(library) {
   // States are only made for clips of the library, so this keeps their addresses stable.
-  states_.reserve(library_->clips().size());
+  if (library_) states_.reserve(library_->clips().size());
   queued_.reserve(4);
 }
 
@@ -153,6 +154,11 @@ void AnimationSystem::install(core::Engine& engine) {
 }
 
 void Animation::attached() {
+  if (!library_) {
+    library_ = scene().engine().service<ClipLibrary>();
+    if (!library_) throw std::runtime_error("animation: the engine has no clip library");
+    states_.reserve(library_->clips().size());
+  }
   if (auto* sys = scene().system<AnimationSystem>()) sys->add(*this);
 }
 

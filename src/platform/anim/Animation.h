@@ -31,7 +31,8 @@ struct AnimationState {
 // system calls advance after every update step); the pose is read only by rendering.
 class Animation : public core::Component {
  public:
-  // With no library the game's standard library is used (throws when it cannot be loaded).
+  // With no library the engine's (its ClipLibrary service) is used once the player is
+  // attached to an object; attaching throws when the engine has none.
   explicit Animation(const ClipLibrary* library = nullptr);
 
   // Plays a clip from its start, stopping the others and dropping the queue. With

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -83,11 +83,6 @@ Clip parseClip(const nlohmann::json& j, size_t index) {
     c.keys.push_back(key);
   }
   return c;
-}
-
-bool hasClips(const std::filesystem::path& folder) {
-  std::error_code ec;
-  return !folder.empty() && std::filesystem::is_regular_file(folder / "clips.json", ec);
 }
 
 }  // namespace
@@ -167,23 +162,12 @@ ClipLibrary ClipLibrary::fromFile(const std::string& path) {
   }
 }
 
-std::string ClipLibrary::assetsFolder() {
-  std::filesystem::path folder = storage::Resources::fromEnvironment().folder();
-  if (hasClips(folder)) return folder.string();
-  if (hasClips(ELEVEN_SOURCE_ASSETS)) return ELEVEN_SOURCE_ASSETS;
-  return {};
-}
-
-const ClipLibrary& ClipLibrary::standard() {
-  static std::once_flag once;
-  static ClipLibrary lib;
-  std::call_once(once, [] {
-    std::string folder = assetsFolder();
-    if (folder.empty())
-      throw std::runtime_error("clips: assets/clips.json not found (set ELEVEN_ASSETS to the assets folder)");
-    lib = fromFile((std::filesystem::path(folder) / "clips.json").string());
-  });
-  return lib;
+ClipLibrary ClipLibrary::load(const storage::Resources& resources) {
+  std::optional<std::filesystem::path> file = resources.find("clips");
+  if (!file)
+    throw std::runtime_error("clips: clips.json not found in " + resources.folder().string() + " (set " +
+                             storage::Resources::kEnvironmentVariable + " to the assets folder)");
+  return fromFile(file->string());
 }
 
 void ClipLibrary::add(Clip clip) {

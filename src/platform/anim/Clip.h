@@ -7,6 +7,10 @@
 
 #include "platform/core/Math.h"
 
+namespace platform::storage {
+class Resources;
+}
+
 namespace platform::anim {
 
 using core::Vec3;
@@ -57,19 +61,17 @@ struct Clip {
   Pose sample(float t) const;  // t in seconds; wraps for looping clips, holds the end otherwise
 };
 
-// Every clip of the game, loaded once from assets/clips.json.
+// Every clip of the game, loaded from assets/clips.json by whoever builds the engine and
+// reached through the engine's services.
 class ClipLibrary {
  public:
   // Parses the clips JSON text; throws std::runtime_error naming the bad clip or field.
   static ClipLibrary fromJson(std::string_view text);
   // Reads and parses a clips file; throws std::runtime_error naming the file on failure.
   static ClipLibrary fromFile(const std::string& path);
-  // The library of the game, loaded from <assets>/clips.json on first use; throws
-  // std::runtime_error when it cannot be found or read.
-  static const ClipLibrary& standard();
-  // The assets folder of storage::Resources::fromEnvironment() when it holds clips.json,
-  // else the source tree's assets folder the library was built from; empty when neither does.
-  static std::string assetsFolder();
+  // The library of the game: "clips" (clips.json) of the resources; throws
+  // std::runtime_error naming the folder when it cannot be found or read.
+  static ClipLibrary load(const storage::Resources& resources);
 
   void add(Clip clip);  // replaces a clip of the same name
 

@@ -18,7 +18,12 @@ void GameObject::attach(std::unique_ptr<Component> c) {
   c->owner_ = this;
   Component& ref = *c;
   components_.push_back(std::move(c));
-  ref.attached();
+  try {
+    ref.attached();
+  } catch (...) {
+    components_.pop_back();  // a component that cannot attach is not left half-made
+    throw;
+  }
   scene_.registerComponent(ref);
 }
 

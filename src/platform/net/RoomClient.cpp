@@ -329,193 +329,223 @@ void RoomClient::handleMessage(std::span<const std::uint8_t> bytes) {
     return;
   }
 
+  // One handler per message kind, as the server has; each ignores a message that does not
+  // fit the client's state.
   switch (m.type) {
     case MsgType::Welcome:
-      if (state_ != ClientState::Connecting) return;
-      welcomed_ = true;
-      state_ = ClientState::Connected;
-      burstLeft_ = kTimeSyncBurst;
-      lastSerialization_ = localTime();
-      if (timeSamples_ == 0) timeOffset_ = m.welcome.serverTime - localTime();  // rough until synced
-      push(makeEvent(EventType::ConnectedToServer));
-      if (autoJoinLobby_) joinLobby();
-      return;
-
+      return onWelcome(m);
     case MsgType::Redirect:
-      if (state_ != ClientState::Connecting || ++redirects_ > kMaxRedirects) return;
-      if (peer_) enet_peer_disconnect_now(peer_, static_cast<enet_uint32>(DisconnectReason::Redirect));
-      peer_ = nullptr;
-      if (!openPeer(m.redirect.port)) handleDisconnect(DisconnectReason::Redirect);
-      return;
-
-    case MsgType::TimeReply: {
-      const double now = localTime();
-      const double rtt = now - m.timeReply.clientTime;
-      if (rtt < 0 || rtt > 10) return;
-      // The sample with the shortest round trip bounds the error best; older bests age so
-      // that clock drift is followed.
-      if (timeSamples_ > 0) bestRtt_ += kRttAgingPerSecond * (now - sampleWindowStart_);
-      sampleWindowStart_ = now;
-      if (timeSamples_ == 0 || rtt <= bestRtt_) {
-        bestRtt_ = rtt;
-        timeOffset_ = m.timeReply.serverTime - (m.timeReply.clientTime + rtt / 2);
-      }
-      ++timeSamples_;
-      return;
-    }
-
+      return onRedirect(m);
+    case MsgType::TimeReply:
+      return onTimeReply(m);
     case MsgType::JoinedLobby:
-      inLobby_ = true;
-      push(makeEvent(EventType::JoinedLobby));
-      return;
-
+      return onJoinedLobby(m);
     case MsgType::LeftLobby:
-      inLobby_ = false;
-      push(makeEvent(EventType::LeftLobby));
-      return;
-
+      return onLeftLobby(m);
     case MsgType::RoomList:
-      roomList_.clear();
-      for (const auto& e : m.rooms) {
-        roomList_.push_back(RoomInfo{std::string(e.name), e.players, e.maxPlayers, e.open});
-      }
-      push(makeEvent(EventType::RoomListUpdated));
-      return;
-
-    case MsgType::JoinedRoom: {
-      const JoinedRoom& j = m.joinedRoom;
-      resetRoom();
-      inLobby_ = false;
-      inRoom_ = true;
-      roomName_.assign(j.name);
-      roomMaxPlayers_ = j.maxPlayers;
-      localActor_ = j.localActor;
-      masterActor_ = j.master;
-      roomScene_.assign(j.scene);
-      for (const auto& u : m.users) users_.push_back(User{u.actor, std::string(u.name)});
-      lastSerialization_ = localTime();
-      if (j.created) push(makeEvent(EventType::CreatedRoom, 0, roomName_));
-      push(makeEvent(EventType::JoinedRoom, localActor_, roomName_));
-      if (autoSceneSync_ && !roomScene_.empty()) {
-        push(makeEvent(EventType::SceneLoadRequested, 0, roomScene_));
-      }
-      return;
-    }
-
-    case MsgType::OperationFailed: {
-      Event e = makeEvent(EventType::OperationFailed, 0, std::string(m.failed.message));
-      e.failedOp = m.failed.op;
-      e.error = m.failed.code;
-      switch (m.failed.op) {
-        case MsgType::CreateRoom:
-          e.type = EventType::CreateRoomFailed;
-          roomRequestPending_ = false;
-          break;
-        case MsgType::JoinRoom:
-          e.type = EventType::JoinRoomFailed;
-          roomRequestPending_ = false;
-          break;
-        case MsgType::JoinRandom:
-          e.type = EventType::JoinRandomFailed;
-          roomRequestPending_ = false;
-          break;
-        default:
-          break;
-      }
-      push(std::move(e));
-      return;
-    }
-
+      return onRoomList(m);
+    case MsgType::JoinedRoom:
+      return onJoinedRoom(m);
+    case MsgType::OperationFailed:
+      return onOperationFailed(m);
     case MsgType::LeftRoom:
-      resetRoom();
-      push(makeEvent(EventType::LeftRoom));
-      if (autoJoinLobby_ || lobbyWanted_) joinLobby();
-      return;
-
+      return onLeftRoom(m);
     case MsgType::UserEntered:
-      if (!inRoom_) return;
-      users_.push_back(User{m.userEntered.actor, std::string(m.userEntered.name)});
-      push(makeEvent(EventType::UserEntered, m.userEntered.actor, std::string(m.userEntered.name)));
-      return;
-
+      return onUserEntered(m);
     case MsgType::UserLeft:
-      if (!inRoom_) return;
-      std::erase_if(users_, [&](const User& u) { return u.actor == m.actor.actor; });
-      push(makeEvent(EventType::UserLeft, m.actor.actor));
-      return;
-
+      return onUserLeft(m);
     case MsgType::MasterSwitched:
-      if (!inRoom_) return;
-      masterActor_ = m.actor.actor;
-      push(makeEvent(EventType::MasterSwitched, m.actor.actor));
-      return;
-
+      return onMasterSwitched(m);
     case MsgType::SceneLoad:
-      if (!inRoom_) return;
-      roomScene_.assign(m.scene);
-      if (autoSceneSync_) push(makeEvent(EventType::SceneLoadRequested, 0, roomScene_));
-      return;
-
-    case MsgType::Instantiated: {
-      if (!inRoom_) return;
-      Event e = makeEvent(EventType::ObjectInstantiated, m.sender, std::string(m.instantiate.templateName));
-      e.objectId = m.instantiate.id;
-      e.position = m.instantiate.position;
-      e.rotation = m.instantiate.rotation;
-      e.group = m.instantiate.group;
-      push(std::move(e));
-      return;
-    }
-
-    case MsgType::RpcRelay: {
-      if (!inRoom_) return;
-      Event e = makeEvent(EventType::RpcReceived, m.sender, std::string(m.rpc.name));
-      e.objectId = m.rpc.objectId;
-      e.target = m.rpc.target;
-      Reader args(m.rpc.args);  // already checked by the decoder
-      e.args.resize(m.rpc.argCount);
-      for (auto& v : e.args) args.value(v);
-      push(std::move(e));
-      return;
-    }
-
-    case MsgType::StreamRelay: {
-      if (!inRoom_) return;
-      Reader rec(m.stream.records);  // already checked by the decoder
-      for (std::size_t i = 0; i < m.stream.recordCount; ++i) {
-        Event e = makeEvent(EventType::StreamRecord, m.sender);
-        e.time = m.stream.time;
-        std::uint8_t count = 0;
-        rec.i32(e.objectId);
-        rec.u8(count);
-        e.args.resize(count);
-        for (auto& v : e.args) rec.value(v);
-        push(std::move(e));
-      }
-      return;
-    }
-
-    case MsgType::ObjectIdChanged: {
-      if (!inRoom_) return;
-      if (ownerOf(m.transfer.id) == localActor_) usedIds_.erase(m.transfer.id);
-      if (ownerOf(m.transfer.newId) == localActor_) usedIds_.insert(m.transfer.newId);
-      Event e = makeEvent(EventType::ObjectIdChanged, m.sender);
-      e.objectId = m.transfer.id;
-      e.newObjectId = m.transfer.newId;
-      push(std::move(e));
-      return;
-    }
-
-    case MsgType::Error: {
-      Event e = makeEvent(EventType::OperationFailed, 0, std::string(m.error.message));
-      e.error = m.error.code;
-      push(std::move(e));
-      return;
-    }
-
+      return onSceneLoad(m);
+    case MsgType::Instantiated:
+      return onInstantiated(m);
+    case MsgType::RpcRelay:
+      return onRpcRelay(m);
+    case MsgType::StreamRelay:
+      return onStreamRelay(m);
+    case MsgType::ObjectIdChanged:
+      return onObjectIdChanged(m);
+    case MsgType::Error:
+      return onError(m);
     default:
       return;
   }
+}
+
+void RoomClient::onWelcome(const ServerMessage& m) {
+  if (state_ != ClientState::Connecting) return;
+  welcomed_ = true;
+  state_ = ClientState::Connected;
+  burstLeft_ = kTimeSyncBurst;
+  lastSerialization_ = localTime();
+  if (timeSamples_ == 0) timeOffset_ = m.welcome.serverTime - localTime();  // rough until synced
+  push(makeEvent(EventType::ConnectedToServer));
+  if (autoJoinLobby_) joinLobby();
+}
+
+void RoomClient::onRedirect(const ServerMessage& m) {
+  if (state_ != ClientState::Connecting || ++redirects_ > kMaxRedirects) return;
+  if (peer_) enet_peer_disconnect_now(peer_, static_cast<enet_uint32>(DisconnectReason::Redirect));
+  peer_ = nullptr;
+  if (!openPeer(m.redirect.port)) handleDisconnect(DisconnectReason::Redirect);
+}
+
+void RoomClient::onTimeReply(const ServerMessage& m) {
+  const double now = localTime();
+  const double rtt = now - m.timeReply.clientTime;
+  if (rtt < 0 || rtt > 10) return;
+  // The sample with the shortest round trip bounds the error best; older bests age so
+  // that clock drift is followed.
+  if (timeSamples_ > 0) bestRtt_ += kRttAgingPerSecond * (now - sampleWindowStart_);
+  sampleWindowStart_ = now;
+  if (timeSamples_ == 0 || rtt <= bestRtt_) {
+    bestRtt_ = rtt;
+    timeOffset_ = m.timeReply.serverTime - (m.timeReply.clientTime + rtt / 2);
+  }
+  ++timeSamples_;
+}
+
+void RoomClient::onJoinedLobby(const ServerMessage& /*m*/) {
+  inLobby_ = true;
+  push(makeEvent(EventType::JoinedLobby));
+}
+
+void RoomClient::onLeftLobby(const ServerMessage& /*m*/) {
+  inLobby_ = false;
+  push(makeEvent(EventType::LeftLobby));
+}
+
+void RoomClient::onRoomList(const ServerMessage& m) {
+  roomList_.clear();
+  for (const auto& e : m.rooms) {
+    roomList_.push_back(RoomInfo{std::string(e.name), e.players, e.maxPlayers, e.open});
+  }
+  push(makeEvent(EventType::RoomListUpdated));
+}
+
+void RoomClient::onJoinedRoom(const ServerMessage& m) {
+  const JoinedRoom& j = m.joinedRoom;
+  resetRoom();
+  inLobby_ = false;
+  inRoom_ = true;
+  roomName_.assign(j.name);
+  roomMaxPlayers_ = j.maxPlayers;
+  localActor_ = j.localActor;
+  masterActor_ = j.master;
+  roomScene_.assign(j.scene);
+  for (const auto& u : m.users) users_.push_back(User{u.actor, std::string(u.name)});
+  lastSerialization_ = localTime();
+  if (j.created) push(makeEvent(EventType::CreatedRoom, 0, roomName_));
+  push(makeEvent(EventType::JoinedRoom, localActor_, roomName_));
+  if (autoSceneSync_ && !roomScene_.empty()) {
+    push(makeEvent(EventType::SceneLoadRequested, 0, roomScene_));
+  }
+}
+
+void RoomClient::onOperationFailed(const ServerMessage& m) {
+  Event e = makeEvent(EventType::OperationFailed, 0, std::string(m.failed.message));
+  e.failedOp = m.failed.op;
+  e.error = m.failed.code;
+  switch (m.failed.op) {
+    case MsgType::CreateRoom:
+      e.type = EventType::CreateRoomFailed;
+      roomRequestPending_ = false;
+      break;
+    case MsgType::JoinRoom:
+      e.type = EventType::JoinRoomFailed;
+      roomRequestPending_ = false;
+      break;
+    case MsgType::JoinRandom:
+      e.type = EventType::JoinRandomFailed;
+      roomRequestPending_ = false;
+      break;
+    default:
+      break;
+  }
+  push(std::move(e));
+}
+
+void RoomClient::onLeftRoom(const ServerMessage& /*m*/) {
+  resetRoom();
+  push(makeEvent(EventType::LeftRoom));
+  if (autoJoinLobby_ || lobbyWanted_) joinLobby();
+}
+
+void RoomClient::onUserEntered(const ServerMessage& m) {
+  if (!inRoom_) return;
+  users_.push_back(User{m.userEntered.actor, std::string(m.userEntered.name)});
+  push(makeEvent(EventType::UserEntered, m.userEntered.actor, std::string(m.userEntered.name)));
+}
+
+void RoomClient::onUserLeft(const ServerMessage& m) {
+  if (!inRoom_) return;
+  std::erase_if(users_, [&](const User& u) { return u.actor == m.actor.actor; });
+  push(makeEvent(EventType::UserLeft, m.actor.actor));
+}
+
+void RoomClient::onMasterSwitched(const ServerMessage& m) {
+  if (!inRoom_) return;
+  masterActor_ = m.actor.actor;
+  push(makeEvent(EventType::MasterSwitched, m.actor.actor));
+}
+
+void RoomClient::onSceneLoad(const ServerMessage& m) {
+  if (!inRoom_) return;
+  roomScene_.assign(m.scene);
+  if (autoSceneSync_) push(makeEvent(EventType::SceneLoadRequested, 0, roomScene_));
+}
+
+void RoomClient::onInstantiated(const ServerMessage& m) {
+  if (!inRoom_) return;
+  Event e = makeEvent(EventType::ObjectInstantiated, m.sender, std::string(m.instantiate.templateName));
+  e.objectId = m.instantiate.id;
+  e.position = m.instantiate.position;
+  e.rotation = m.instantiate.rotation;
+  e.group = m.instantiate.group;
+  push(std::move(e));
+}
+
+void RoomClient::onRpcRelay(const ServerMessage& m) {
+  if (!inRoom_) return;
+  Event e = makeEvent(EventType::RpcReceived, m.sender, std::string(m.rpc.name));
+  e.objectId = m.rpc.objectId;
+  e.target = m.rpc.target;
+  Reader args(m.rpc.args);  // already checked by the decoder
+  e.args.resize(m.rpc.argCount);
+  for (auto& v : e.args) args.value(v);
+  push(std::move(e));
+}
+
+void RoomClient::onStreamRelay(const ServerMessage& m) {
+  if (!inRoom_) return;
+  Reader rec(m.stream.records);  // already checked by the decoder
+  for (std::size_t i = 0; i < m.stream.recordCount; ++i) {
+    Event e = makeEvent(EventType::StreamRecord, m.sender);
+    e.time = m.stream.time;
+    std::uint8_t count = 0;
+    rec.i32(e.objectId);
+    rec.u8(count);
+    e.args.resize(count);
+    for (auto& v : e.args) rec.value(v);
+    push(std::move(e));
+  }
+}
+
+void RoomClient::onObjectIdChanged(const ServerMessage& m) {
+  if (!inRoom_) return;
+  if (ownerOf(m.transfer.id) == localActor_) usedIds_.erase(m.transfer.id);
+  if (ownerOf(m.transfer.newId) == localActor_) usedIds_.insert(m.transfer.newId);
+  Event e = makeEvent(EventType::ObjectIdChanged, m.sender);
+  e.objectId = m.transfer.id;
+  e.newObjectId = m.transfer.newId;
+  push(std::move(e));
+}
+
+void RoomClient::onError(const ServerMessage& m) {
+  Event e = makeEvent(EventType::OperationFailed, 0, std::string(m.error.message));
+  e.error = m.error.code;
+  push(std::move(e));
 }
 
 bool RoomClient::joinLobby() {

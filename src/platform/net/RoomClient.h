@@ -197,6 +197,25 @@ class RoomClient {
 
  private:
   void handleMessage(std::span<const std::uint8_t> bytes);
+  // The handlers of the server's messages, one per kind.
+  void onWelcome(const protocol::ServerMessage& m);
+  void onRedirect(const protocol::ServerMessage& m);
+  void onTimeReply(const protocol::ServerMessage& m);
+  void onJoinedLobby(const protocol::ServerMessage& m);
+  void onLeftLobby(const protocol::ServerMessage& m);
+  void onRoomList(const protocol::ServerMessage& m);
+  void onJoinedRoom(const protocol::ServerMessage& m);
+  void onOperationFailed(const protocol::ServerMessage& m);
+  void onLeftRoom(const protocol::ServerMessage& m);
+  void onUserEntered(const protocol::ServerMessage& m);
+  void onUserLeft(const protocol::ServerMessage& m);
+  void onMasterSwitched(const protocol::ServerMessage& m);
+  void onSceneLoad(const protocol::ServerMessage& m);
+  void onInstantiated(const protocol::ServerMessage& m);
+  void onRpcRelay(const protocol::ServerMessage& m);
+  void onStreamRelay(const protocol::ServerMessage& m);
+  void onObjectIdChanged(const protocol::ServerMessage& m);
+  void onError(const protocol::ServerMessage& m);
   void handleDisconnect(protocol::DisconnectReason reason);
   void push(Event e) { events_.push_back(std::move(e)); }
   bool sendOut(protocol::Channel channel = protocol::Channel::Reliable);

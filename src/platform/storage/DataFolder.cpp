@@ -3,16 +3,9 @@
 #include "platform/storage/Errors.h"
 
 #include <cstdlib>
-#include <mutex>
 #include <system_error>
 
 namespace platform::storage {
-namespace {
-
-std::mutex folderMutex;
-std::filesystem::path overrideFolder;
-
-}  // namespace
 
 std::filesystem::path defaultDataFolder(const char* xdgDataHome, const char* home) {
   // XDG says a relative XDG_DATA_HOME is invalid and must be ignored.
@@ -22,27 +15,17 @@ std::filesystem::path defaultDataFolder(const char* xdgDataHome, const char* hom
   return {};
 }
 
-void setDataFolder(const std::filesystem::path& folder) {
-  std::lock_guard lock(folderMutex);
-  overrideFolder = folder;
-}
-
-std::filesystem::path dataFolder() {
-  std::filesystem::path folder;
-  {
-    std::lock_guard lock(folderMutex);
-    folder = overrideFolder;
-  }
-  if (folder.empty()) folder = defaultDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
-  if (folder.empty()) throw IoError("no data folder: neither XDG_DATA_HOME nor HOME is set (use --data-dir)");
+DataFolder::DataFolder(std::filesystem::path folder) : path_(std::move(folder)) {
+  if (path_.empty()) throw IoError("no data folder: neither XDG_DATA_HOME nor HOME is set (use --data-dir)");
   std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  if (ec || !std::filesystem::is_directory(folder))
-    throw IoError("cannot create the data folder " + folder.string() + ": " +
+  std::filesystem::create_directories(path_, ec);
+  if (ec || !std::filesystem::is_directory(path_))
+    throw IoError("cannot create the data folder " + path_.string() + ": " +
                   (ec ? ec.message() : std::string("not a folder")));
-  return folder;
 }
 
-std::string dataFolderPath() { return dataFolder().string(); }
+DataFolder DataFolder::fromEnvironment() {
+  return DataFolder(defaultDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")));
+}
 
 }  // namespace platform::storage

@@ -1,21 +1,30 @@
 #pragma once
-// The persistent data folder: where the settings store and the save files live.
-// $XDG_DATA_HOME/eleven, else ~/.local/share/eleven, unless set with --data-dir.
+// The persistent data folder of one engine: where its settings store and save files live.
+// $XDG_DATA_HOME/eleven, else ~/.local/share/eleven, unless given (--data-dir, tests). Each
+// engine is handed its own, so two engines in one process keep their saves apart.
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace platform::storage {
 
-// The folder in use, created (with its parents) on first use. Throws IoError if it
-// cannot be created.
-std::filesystem::path dataFolder();
+class DataFolder {
+ public:
+  // The given folder, created with its parents; throws IoError if it cannot be created.
+  explicit DataFolder(std::filesystem::path folder);
+  // The folder of the default rule for this process's environment; throws IoError when
+  // neither XDG_DATA_HOME nor HOME gives one or it cannot be created.
+  static DataFolder fromEnvironment();
 
-// The folder as text, for the game's `path + "/lineUp.bin"` style joins.
-std::string dataFolderPath();
+  const std::filesystem::path& path() const { return path_; }
+  // A file of the folder ("lineUp.bin").
+  std::filesystem::path file(std::string_view name) const { return path_ / name; }
+  // The folder as text, for the game's `path + "/lineUp.bin"` style joins.
+  std::string pathText() const { return path_.string(); }
 
-// Overrides the folder for the rest of the process (the --data-dir option, tests).
-// An empty path returns to the default rule.
-void setDataFolder(const std::filesystem::path& folder);
+ private:
+  std::filesystem::path path_;
+};
 
 // The default rule, given the two environment values (either may be null or empty).
 // Returns an empty path when neither is usable.

@@ -210,7 +210,9 @@ KeyValueStore::KeyValueStore(const std::filesystem::path& file)
 
 KeyValueStore::~KeyValueStore() = default;
 
-std::filesystem::path KeyValueStore::defaultFile() { return dataFolder() / "settings.sqlite"; }
+std::filesystem::path KeyValueStore::fileIn(const DataFolder& folder) {
+  return folder.file("settings.sqlite");
+}
 
 std::int32_t KeyValueStore::getInt(std::string_view key, std::int32_t fallback) const {
   return impl_->read(key, fallback, kInt, "an integer", [](sqlite3_stmt* stmt) {

@@ -11,6 +11,8 @@
 
 namespace platform::storage {
 
+class DataFolder;
+
 class KeyValueStore {
  public:
   // Opens (creating if needed) the store file. A file that is not a readable store is
@@ -21,8 +23,8 @@ class KeyValueStore {
   KeyValueStore(const KeyValueStore&) = delete;
   KeyValueStore& operator=(const KeyValueStore&) = delete;
 
-  // "settings.sqlite" in the data folder.
-  static std::filesystem::path defaultFile();
+  // "settings.sqlite" in a data folder.
+  static std::filesystem::path fileIn(const DataFolder& folder);
 
   std::int32_t getInt(std::string_view key, std::int32_t fallback = 0) const;
   float getFloat(std::string_view key, float fallback = 0.0f) const;

@@ -10,24 +10,29 @@ namespace platform::storage {
 
 Resources::Resources(std::filesystem::path assetsFolder) : folder_(std::move(assetsFolder)) {}
 
+std::filesystem::path Resources::installedBeside(const std::filesystem::path& executableFolder) {
+  return (executableFolder / ".." / "share" / "eleven" / "assets").lexically_normal();
+}
+
+std::filesystem::path Resources::sourceAssets() { return ELEVEN_SOURCE_ASSETS; }
+
 std::filesystem::path Resources::findAssetsFolder(const char* envAssets,
                                                   const std::filesystem::path& executableFolder,
-                                                  const std::filesystem::path& workingFolder) {
+                                                  const std::filesystem::path& sourceAssets) {
   if (envAssets && *envAssets) return std::filesystem::path(envAssets);
   if (!executableFolder.empty()) {
-    std::filesystem::path beside = executableFolder / ".." / ".." / "assets";
+    std::filesystem::path beside = installedBeside(executableFolder);
     std::error_code ec;
-    if (std::filesystem::is_directory(beside, ec)) return beside.lexically_normal();
+    if (std::filesystem::is_directory(beside, ec)) return beside;
   }
-  return workingFolder / "assets";
+  return sourceAssets;
 }
 
 Resources Resources::fromEnvironment() {
-  std::error_code exeError, cwdError;
+  std::error_code exeError;
   std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", exeError);
-  std::filesystem::path cwd = std::filesystem::current_path(cwdError);
-  return Resources(findAssetsFolder(std::getenv("ELEVEN_ASSETS"),
-                                    exeError ? std::filesystem::path() : exe.parent_path(), cwd));
+  return Resources(findAssetsFolder(std::getenv(kEnvironmentVariable),
+                                    exeError ? std::filesystem::path() : exe.parent_path(), sourceAssets()));
 }
 
 bool Resources::isValidName(std::string_view name) {

@@ -16,14 +16,21 @@ class Resources {
  public:
   explicit Resources(std::filesystem::path assetsFolder);
 
-  // The folder from the environment: $ELEVEN_ASSETS when set and non-empty; else
-  // <executable folder>/../../assets when it exists (build/bin -> the source tree's
-  // assets/); else ./assets.
+  // The one rule for every resource (squad data, clips, textures): $ELEVEN_ASSETS when set
+  // and non-empty; else the assets installed beside the executable
+  // (<executable folder>/../share/eleven/assets, as `cmake --install` lays them out); else
+  // the source tree's assets/ the binary was built from. The working folder plays no part.
   static Resources fromEnvironment();
   // The same rule with its inputs given (testable). `executableFolder` may be empty.
   static std::filesystem::path findAssetsFolder(const char* envAssets,
                                                 const std::filesystem::path& executableFolder,
-                                                const std::filesystem::path& workingFolder);
+                                                const std::filesystem::path& sourceAssets);
+  // The installed layout's assets folder relative to the executable's folder.
+  static std::filesystem::path installedBeside(const std::filesystem::path& executableFolder);
+  // The source tree's assets folder, compiled in.
+  static std::filesystem::path sourceAssets();
+  // The environment variable that names the assets folder.
+  static constexpr const char* kEnvironmentVariable = "ELEVEN_ASSETS";
 
   // The file a name resolves to, or nullopt (not found or a rejected name).
   std::optional<std::filesystem::path> find(std::string_view name) const;

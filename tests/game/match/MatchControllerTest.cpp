@@ -31,8 +31,7 @@ void runUntilLeaves(Game& g, Fixture& fx, InGameState from, float maxSeconds) {
 }
 
 void newCampaign(Game& g) {
-  league::Ranking(platform::storage::dataFolderPath() + "/data.bin")
-      .writeData(league::Ranking::initialTable());
+  league::Ranking(g.data()).writeData(league::Ranking::initialTable());
   g.store().setInt(league::keys::Round, 1);
 }
 
@@ -85,7 +84,7 @@ TEST(MatchController, WinShowsTheOverlayAndRecordsOnce) {
   EXPECT_EQ(g.store().getInt(league::keys::Round), 2);
   g.seconds(1.0f);
   EXPECT_EQ(g.store().getInt(league::keys::Round), 2);
-  auto list = league::Ranking(platform::storage::dataFolderPath() + "/data.bin").Read();
+  auto list = league::Ranking(g.data()).Read();
   EXPECT_EQ(list[0], league::team("Viet Nam", 2, 1, 3, 1, 65, 55));
   EXPECT_EQ(list[2], league::team("Saudi Arabia", 1, 2, 0, 1, 77, 66));
   EXPECT_EQ(list[1].matchs, 1);  // Japan - Oman simulated
@@ -119,7 +118,7 @@ TEST(MatchController, DrawWithoutExtraTimeGoesToSelectTeam) {
   g.seconds(6.2f);
   EXPECT_EQ(g.scene().name(), "Select_Team");
   EXPECT_EQ(g.store().getInt(league::keys::Round), 2);
-  auto list = league::Ranking(platform::storage::dataFolderPath() + "/data.bin").Read();
+  auto list = league::Ranking(g.data()).Read();
   EXPECT_EQ(list[0].score, 1);
   EXPECT_EQ(list[2].score, 1);
 }
@@ -184,13 +183,13 @@ TEST(MatchController, MissingOrCorruptStandingsLoseNothing) {
   // No standings file: nothing written, the round stays.
   g.store().setInt(league::keys::Round, 3);
   fx.game->calculateDataAfterRound();
-  EXPECT_FALSE(std::filesystem::exists(platform::storage::dataFolderPath() + "/data.bin"));
+  EXPECT_FALSE(std::filesystem::exists(g.data().pathText() + "/data.bin"));
   EXPECT_EQ(g.store().getInt(league::keys::Round), 3);
 
   // An undecodable one: an error in the log, the file as it was, a copy kept aside.
   Game g2;
   Fixture fx2 = testutil::loadFixture(g2);
-  const std::string file = platform::storage::dataFolderPath() + "/data.bin";
+  const std::string file = g2.data().pathText() + "/data.bin";
   { std::ofstream(file, std::ios::binary) << "broken"; }
   g2.store().setInt(league::keys::Round, 4);
   fx2.game->calculateDataAfterRound();
@@ -208,20 +207,19 @@ TEST(MatchController, AfterTheCampaignOnlyTheRoundMoves) {
   g.store().setInt(league::keys::Round, 11);
   fx.game->calculateDataAfterRound();
   EXPECT_EQ(g.store().getInt(league::keys::Round), 12);
-  auto list = league::Ranking(platform::storage::dataFolderPath() + "/data.bin").Read();
+  auto list = league::Ranking(g.data()).Read();
   for (auto& t : list) EXPECT_EQ(t.matchs, 0);
 }
 
 TEST(MatchController, AbsentRoundIsRecordedAsRoundOne) {
   Game g;
-  league::Ranking(platform::storage::dataFolderPath() + "/data.bin")
-      .writeData(league::Ranking::initialTable());
+  league::Ranking(g.data()).writeData(league::Ranking::initialTable());
   Fixture fx = testutil::loadFixture(g);
   fx.game->score_player = 0;
   fx.game->score_visiting = 0;
   fx.game->calculateDataAfterRound();
   EXPECT_EQ(g.store().getInt(league::keys::Round), 2);
-  auto list = league::Ranking(platform::storage::dataFolderPath() + "/data.bin").Read();
+  auto list = league::Ranking(g.data()).Read();
   EXPECT_EQ(list[0], league::team("Viet Nam", 0, 0, 1, 1, 65, 55));
   EXPECT_EQ(list[2], league::team("Saudi Arabia", 0, 0, 1, 1, 77, 66));
   EXPECT_EQ(list[5].matchs + list[4].matchs, 2);  // Australia - China

@@ -39,6 +39,7 @@ struct Game {
   }
   core::Engine& engine() { return boot->engine(); }
   platform::storage::KeyValueStore& store() { return boot->store(); }
+  const platform::storage::DataFolder& data() const { return boot->dataFolder(); }
   core::Scene& scene() { return *engine().scene(); }
   void frames(int n, float dt = 1.0f / 60.0f) {
     platform::input::DeviceFrame idle;

@@ -98,7 +98,8 @@ TEST(MatchScene, FormationPlacesTheSlots) {
 
 TEST(MatchScene, LineupNamesAndHeights) {
   Game g;
-  league::lineUps().write({league::lineUp({23, 2, 3, 4, 5, 6, 7, 8, 9, 10, 10}, "Viet Nam", "4-4-2")});
+  league::lineUps(g.data()).write(
+      {league::lineUp({23, 2, 3, 4, 5, 6, 7, 8, 9, 10, 10}, "Viet Nam", "4-4-2")});
   auto& game = loadMatch(g);
   const league::Teams teams = league::loadTeams(platform::storage::Resources(std::getenv("ELEVEN_ASSETS")));
   const league::Team& vn = teams.NationTeams[0];
@@ -128,7 +129,7 @@ TEST(MatchScene, ShortOrMissingLineupIsCompletedFromTheSquad) {
   {
     // Three numbers stored: the other slots take the lowest unused shirt numbers.
     Game g;
-    league::lineUps().write({league::lineUp({1, 5, 3}, "Viet Nam", "4-4-2")});
+    league::lineUps(g.data()).write({league::lineUp({1, 5, 3}, "Viet Nam", "4-4-2")});
     auto& game = loadMatch(g);
     EXPECT_EQ(slotName(game, 1), nameOf(5));
     EXPECT_EQ(slotName(game, 2), nameOf(3));
@@ -142,7 +143,7 @@ TEST(MatchScene, ShortOrMissingLineupIsCompletedFromTheSquad) {
     // Nothing usable stored (a fresh data folder, or a broken file): 1 in goal, 2..11 in
     // the slots, and no player keeps a scene name.
     Game g;
-    if (junk) std::ofstream(platform::storage::dataFolderPath() + "/lineUp.bin") << "junk";
+    if (junk) std::ofstream(g.data().pathText() + "/lineUp.bin") << "junk";
     auto& game = loadMatch(g);
     EXPECT_EQ(game.keeper->getComponent<players::GoalKeeper_Script>()->Name, nameOf(1)) << junk;
     for (std::size_t k = 1; k <= 10; ++k) {

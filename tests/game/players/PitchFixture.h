@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "GameClips.h"
 #include "game/match/InGameState_Script.h"
 #include "game/match/Sphere.h"
 #include "game/players/GoalKeeper_Script.h"
@@ -119,7 +120,7 @@ struct PitchFixture : ::testing::Test {
     cap.setRadius(radius);
     cap.setHeight(height);
     cap.setCenter({0, height / 2, 0});
-    o.addComponent<platform::anim::Animation>(&platform::anim::ClipLibrary::standard());
+    o.addComponent<platform::anim::Animation>(&testutil::gameClips());
     return o;
   }
 

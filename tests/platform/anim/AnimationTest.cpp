@@ -3,6 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "GameClips.h"
 #include "platform/anim/Animation.h"
 #include "platform/core/Engine.h"
 
@@ -144,6 +145,20 @@ TEST(Animation, StopAndUnknownNames) {
   EXPECT_EQ(kick, a.state("kick"));
 }
 
+TEST(Animation, WithoutALibraryUsesTheEnginesOrRefusesToAttach) {
+  core::Engine engine;
+  engine.registerScene("s", [](core::Scene& s) { s.createObject("a").addComponent<Animation>(); });
+  EXPECT_THROW(engine.loadSceneNow("s"), std::runtime_error);
+
+  ClipLibrary own = ClipLibrary::fromJson(R"({"clips":[{"name":"nod","length":0.5,"keys":[{"t":0}]}]})");
+  engine.services().set<ClipLibrary>(&own);
+  ASSERT_TRUE(engine.loadSceneNow("s"));
+  Animation* a = engine.scene()->find("a")->getComponent<Animation>();
+  EXPECT_EQ(&a->library(), &own);
+  EXPECT_TRUE(a->play("nod"));
+  EXPECT_FALSE(a->play("kick"));
+}
+
 TEST(Animation, SystemAdvancesActiveObjectsOfTheScene) {
   core::Engine engine;
   anim::AnimationSystem::install(engine);
@@ -201,7 +216,7 @@ TEST(ClipLibrary, RejectsMalformedClipsWithTheirName) {
 }
 
 TEST(ClipLibrary, StandardHasEveryClipOfTheGame) {
-  const ClipLibrary& lib = ClipLibrary::standard();
+  const ClipLibrary& lib = testutil::gameClips();
   const char* names[] = {"rest",
                          "running",
                          "running_ball",
@@ -252,7 +267,7 @@ TEST(ClipLibrary, StandardHasEveryClipOfTheGame) {
 }
 
 TEST(ClipLibrary, StandardMotionsAreVisible) {
-  const ClipLibrary& lib = ClipLibrary::standard();
+  const ClipLibrary& lib = testutil::gameClips();
   auto legR = [](const anim::Pose& p) { return p.rotation[static_cast<int>(Part::UpperLegR)].x; };
   // A shot swings the right leg harder than a pass.
   auto swing = [&](const char* n) {

@@ -187,13 +187,17 @@ TEST(DataFolder, DefaultRule) {
   EXPECT_EQ(defaultDataFolder(nullptr, nullptr), std::filesystem::path());
 }
 
-TEST(DataFolder, OverrideIsCreatedOnFirstUse) {
+TEST(DataFolder, GivenFolderIsCreatedOrRefused) {
   testutil::TempFolder dir;
   auto folder = dir / "nested" / "data";
-  platform::storage::setDataFolder(folder);
-  EXPECT_EQ(platform::storage::dataFolder(), folder);
+  platform::storage::DataFolder data(folder);
+  EXPECT_EQ(data.path(), folder);
   EXPECT_TRUE(std::filesystem::is_directory(folder));
-  EXPECT_EQ(platform::storage::dataFolderPath() + "/lineUp.bin", (folder / "lineUp.bin").string());
-  EXPECT_EQ(KeyValueStore::defaultFile(), folder / "settings.sqlite");
-  platform::storage::setDataFolder({});
+  EXPECT_EQ(data.pathText() + "/lineUp.bin", (folder / "lineUp.bin").string());
+  EXPECT_EQ(KeyValueStore::fileIn(data), folder / "settings.sqlite");
+
+  // A file where the folder should be, or no folder at all, is an error naming the cause.
+  platform::storage::replaceFile(dir / "plain", std::string("x"));
+  EXPECT_THROW(platform::storage::DataFolder(dir / "plain"), platform::storage::IoError);
+  EXPECT_THROW(platform::storage::DataFolder(std::filesystem::path()), platform::storage::IoError);
 }

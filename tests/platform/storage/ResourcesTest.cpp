@@ -53,16 +53,23 @@ TEST_F(AssetsFixture, NamesThatLeaveTheFolderAreRejected) {
 }
 
 TEST(ResourcesFolder, LookupRule) {
+  // $ELEVEN_ASSETS, else the installed layout beside the executable, else the source tree's.
   testutil::TempFolder dir;
+  std::filesystem::create_directories(dir / "prefix" / "bin");
+  std::filesystem::create_directories(dir / "prefix" / "share" / "eleven" / "assets");
   std::filesystem::create_directories(dir / "build" / "bin");
-  std::filesystem::create_directories(dir / "assets");
-  const auto exeDir = dir / "build" / "bin";
-  const auto cwd = dir / "elsewhere";
+  const auto installed = dir / "prefix" / "bin";
+  const auto built = dir / "build" / "bin";
+  const auto source = dir / "src" / "assets";
 
-  EXPECT_EQ(Resources::findAssetsFolder("/opt/game/assets", exeDir, cwd),
+  EXPECT_EQ(Resources::findAssetsFolder("/opt/game/assets", installed, source),
             std::filesystem::path("/opt/game/assets"));
-  EXPECT_EQ(Resources::findAssetsFolder("", exeDir, cwd), (dir / "assets").lexically_normal());
-  EXPECT_EQ(Resources::findAssetsFolder(nullptr, exeDir, cwd), (dir / "assets").lexically_normal());
-  EXPECT_EQ(Resources::findAssetsFolder(nullptr, cwd / "bin", cwd), cwd / "assets");
-  EXPECT_EQ(Resources::findAssetsFolder(nullptr, {}, cwd), cwd / "assets");
+  EXPECT_EQ(Resources::findAssetsFolder("", installed, source),
+            dir / "prefix" / "share" / "eleven" / "assets");
+  EXPECT_EQ(Resources::findAssetsFolder(nullptr, installed, source),
+            dir / "prefix" / "share" / "eleven" / "assets");
+  EXPECT_EQ(Resources::findAssetsFolder(nullptr, built, source), source);
+  EXPECT_EQ(Resources::findAssetsFolder(nullptr, {}, source), source);
+  // A build of this tree falls back to the assets it was built from, wherever it is started.
+  EXPECT_TRUE(std::filesystem::is_regular_file(Resources::sourceAssets() / "PlayerData.json"));
 }
