@@ -25,6 +25,10 @@ GameEngine::GameEngine(const Options& options) {
   boot_ = std::make_unique<Bootstrap>(b);
   engine_ = &boot_->engine();
   prepareDirectMatch(boot_->store());
+  if (!options.server.empty()) {
+    boot_->store().setString(league::keys::Server, options.server == "default" ? "" : options.server);
+    boot_->network().setService(chooseService(boot_->store(), options.server));
+  }
   registerShowcase(*engine_);
   if (options.demo)
     engine_->onSceneLoaded([](platform::core::Scene& s) {

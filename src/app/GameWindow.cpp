@@ -1,5 +1,7 @@
 #include "app/GameWindow.h"
 
+#include "platform/net/NetSession.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -31,6 +33,8 @@ const char* Options::usage() {
          "  --volume V         sound volume 0..1, kept for later runs (default 0.8)\n"
          "  --no-vsync         do not wait for the display\n"
          "  --demo             the computer plays the user's side too\n"
+         "  --server HOST:PORT room service of online play, kept for later runs\n"
+         "                     (\"default\": the local one, started in the game if need be)\n"
          "  --help             this text\n"
          "environment:\n"
          "  ELEVEN_ASSETS      the assets folder (squad data, clips); default: the assets installed\n"
@@ -106,6 +110,11 @@ bool Options::parse(int argc, char** argv, Options& o, std::string& error) {
         return false;
       }
       o.seed = s;
+    } else if (a == "--server") {
+      if (!(v = value(i, "--server"))) return false;
+      platform::net::ServiceAddress address;
+      if (!platform::net::ServiceAddress::parse(v, address, error)) return false;
+      o.server = v;
     } else if (a == "--volume") {
       if (!(v = value(i, "--volume"))) return false;
       char* end = nullptr;

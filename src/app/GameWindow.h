@@ -27,6 +27,7 @@ struct Options {
   float volume = -1.0f;  // 0..1; below 0: the stored volume (0.8 at first)
   bool vsync = true;
   bool demo = false;          // the user-side bot plays the match
+  std::string server;         // room service "HOST:PORT" or "default"; empty: the stored one
   bool finishFrames = false;  // wait for the GPU every frame (honest timings in benchmarks)
   bool help = false;
 

@@ -1,12 +1,17 @@
 #include "app/scenes/Bootstrap.h"
 
 #include "app/scenes/FootballMatchScene.h"
+#include "app/scenes/FootballNetScene.h"
+#include "app/scenes/LobbyScenes.h"
+#include "app/scenes/SettingTeamPlaceholder.h"
 #include "app/scenes/SelectTeamPlaceholder.h"
 #include "game/league/Fixtures.h"
 #include "game/league/SettingsKeys.h"
 #include "game/menus/UILoadScene.h"
 #include "game/menus/UIMsg.h"
 #include "platform/anim/Animation.h"
+#include "platform/os/Log.h"
+#include "server/EmbeddedServer.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace app {
@@ -21,6 +26,18 @@ void storeRoundFixture(platform::storage::KeyValueStore& store) {
   if (store.getString(keys::Information).empty()) store.setString(keys::Information, "4-4-2");
 }
 
+platform::net::ServiceAddress chooseService(platform::storage::KeyValueStore& store, const std::string& server) {
+  std::string text = server;
+  if (text.empty()) text = store.getString(league::keys::Server);
+  platform::net::ServiceAddress address;
+  std::string error;
+  if (!platform::net::ServiceAddress::parse(text, address, error)) {
+    platform::os::log("room service: " + error + "; using the local one");
+    address = {};
+  }
+  return address;
+}
+
 Bootstrap::Bootstrap(const BootstrapOptions& options) {
   using namespace platform::storage;
   data_ = std::make_unique<DataFolder>(options.dataDir.empty() ? DataFolder::fromEnvironment()
@@ -33,6 +50,12 @@ Bootstrap::Bootstrap(const BootstrapOptions& options) {
   engine_->setSeed(options.seed);
   ads_ = std::make_unique<platform::ads::HouseAds>(*engine_);
   ads_->enabled = store_->getInt(league::keys::AdsEnabled, 1) != 0;
+  network_ = std::make_unique<platform::net::NetSession>(*engine_);
+  network_->setService(chooseService(*store_, {}));
+  network_->setLocalServiceStarter([](std::uint16_t port) -> std::shared_ptr<void> {
+    return server::startLocalServiceIfAbsent(port);
+  });
+  engine_->services().set<platform::net::NetSession>(network_.get());
   installSystems(*engine_);
   registerServices(*engine_,
                    {data_.get(), store_.get(), resources_.get(), clips_.get(), &input_, ads_.get()});
@@ -51,6 +74,7 @@ void Bootstrap::frame(const platform::input::DeviceFrame& device, float dt) {
 void installSystems(platform::core::Engine& engine) {
   platform::physics::PhysicsWorld::install(engine);
   platform::anim::AnimationSystem::install(engine);
+  platform::net::NetSession::install(engine);
 }
 
 void registerServices(platform::core::Engine& engine, const EngineServices& services) {
@@ -69,6 +93,11 @@ void registerScenes(platform::core::Engine& engine) {
                        MatchSceneOptions::fromStore(engine.service<platform::storage::KeyValueStore>()));
   });
   if (!engine.hasScene("Select_Team")) engine.registerScene("Select_Team", buildSelectTeamPlaceholder);
+  if (!engine.hasScene("Setting_Team")) engine.registerScene("Setting_Team", buildSettingTeamPlaceholder);
+  engine.registerScene("Football_Net", buildFootballNetScene);
+  engine.registerScene("Lobby", buildLobbyScene);
+  engine.registerScene("CreateRoom_Scene", buildCreateRoomScene);
+  registerFootballNetTemplates(engine);
   engine.registerTemplate("UIMsg", [](platform::core::Scene& scene) -> platform::core::GameObject& {
     return menus::UIMsg::build(scene);
   });

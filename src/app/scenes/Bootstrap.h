@@ -11,6 +11,7 @@
 #include "platform/anim/Clip.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
+#include "platform/net/NetSession.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/storage/Resources.h"
@@ -40,6 +41,8 @@ class Bootstrap {
   const platform::anim::ClipLibrary& clips() const { return *clips_; }
   platform::input::Input& input() { return input_; }
   platform::ads::HouseAds& ads() { return *ads_; }
+  // The room service of online play, chosen from the stored "Server" at start.
+  platform::net::NetSession& network() { return *network_; }
 
   // One frame: feeds the input a device frame, then steps the engine.
   void frame(const platform::input::DeviceFrame& device, float dt);
@@ -51,6 +54,7 @@ class Bootstrap {
   std::unique_ptr<platform::storage::Resources> resources_;
   std::unique_ptr<platform::anim::ClipLibrary> clips_;
   platform::input::Input input_;
+  std::unique_ptr<platform::net::NetSession> network_;
   std::unique_ptr<platform::core::Engine> engine_;
   std::unique_ptr<platform::ads::HouseAds> ads_;
 };
@@ -58,6 +62,10 @@ class Bootstrap {
 // Stores the fixture of the campaign's current "Round" under "Local" and "Visit" (round 1
 // outside 1..10), and "4-4-2" when no formation is stored: what the pre-match screen stores.
 void storeRoundFixture(platform::storage::KeyValueStore& store);
+
+// The service named by `server` (or, when empty, by the stored "Server"); a bad name is
+// reported in the log and the local default is used.
+platform::net::ServiceAddress chooseService(platform::storage::KeyValueStore& store, const std::string& server);
 
 // Installs the systems and registers every scene and template of the game on an engine.
 void installSystems(platform::core::Engine& engine);

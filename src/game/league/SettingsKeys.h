@@ -38,6 +38,9 @@ inline constexpr float kMatchHalfSecondsDefault = 180.0f;
 inline constexpr std::string_view MatchExtraTime = "MatchExtraTime";
 // 0 switches every advert off. int, default 1.
 inline constexpr std::string_view AdsEnabled = "AdsEnabled";
+// The room service of online play: "HOST:PORT"; empty or absent: the local service
+// (started in the game when nothing holds its port). text.
+inline constexpr std::string_view Server = "Server";
 // Deployment settings: ad-unit ids. text.
 inline constexpr std::string_view AdBannerUnitId = "AdBannerUnitId";
 inline constexpr std::string_view AdInterstitialUnitId = "AdInterstitialUnitId";

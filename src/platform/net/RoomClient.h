@@ -145,6 +145,7 @@ class RoomClient {
 
   // ---- scenes
   void setAutomaticSceneSync(bool on) { autoSceneSync_ = on; }
+  bool automaticSceneSync() const { return autoSceneSync_; }
   // The caller loads the scene itself; on the master the room records it, and members with
   // automatic scene sync get SceneLoadRequested (also on joining the room later).
   bool loadScene(std::string_view scene);

@@ -1,0 +1,114 @@
+// The online match scene as far as the room set-up goes: each phone creates its side (the
+// master also the ball) and both sides stand in their formations. The lineup of the other
+// user that arrives while the scene loads is taken here by the controller object's
+// receiver of `transInformation`.
+#include "app/scenes/FootballNetScene.h"
+
+#include <exception>
+#include <string>
+
+#include "game/league/SettingsKeys.h"
+#include "game/online/InRoom_Net.h"
+#include "game/online/LineupExchange.h"
+#include "game/online/Scenes.h"
+#include "platform/core/Camera.h"
+#include "platform/core/Engine.h"
+#include "platform/net/NetSession.h"
+#include "platform/net/NetView.h"
+#include "platform/os/Log.h"
+#include "platform/storage/KeyValueStore.h"
+#include "platform/ui/Gui.h"
+
+namespace app {
+
+namespace {
+
+using platform::core::GameObject;
+using platform::core::Scene;
+
+std::string masterTemplate(int i) { return i == 0 ? "GoalKeeper_Net" : "Player_Net_" + std::to_string(i); }
+std::string otherTemplate(int i) {
+  return i == 0 ? "GoalKeeper_Oponent_Net" : "Oponent_Net_" + std::to_string(i);
+}
+
+// Takes a lineup that arrives after the waiting window is gone, and shows who plays whom.
+class NetMatchInfo : public platform::core::Behaviour {
+ public:
+  void start() override {
+    if (auto* view = gameObject().getComponent<platform::net::NetView>())
+      view->on(std::string(online::kTransInformation), [this](const platform::net::Event& e) {
+        auto& engine = scene().engine();
+        auto* store = engine.service<platform::storage::KeyValueStore>();
+        auto* session = engine.service<platform::net::NetSession>();
+        if (!store || !session) return;
+        try {
+          online::receiveInformation(*store, online::lineUpStoreOf(engine), session->client().isMaster(), e.args);
+        } catch (const std::exception& ex) {
+          platform::os::log(std::string("transInformation: the lineup store cannot be read: ") + ex.what());
+        }
+      });
+  }
+  void onGui(platform::ui::Gui& gui) override {
+    auto& engine = scene().engine();
+    auto* store = engine.service<platform::storage::KeyValueStore>();
+    auto* session = engine.service<platform::net::NetSession>();
+    if (!store || !session) return;
+    namespace keys = league::keys;
+    const auto& c = session->client();
+    const float w = float(engine.screen().width);
+    gui.beginArea({0, 0, w, 80});
+    gui.label({0, 8, w, 30}, store->getString(keys::Local) + "  v  " + store->getString(keys::Visit));
+    gui.label({0, 40, w, 30},
+              "room " + c.roomName() + (c.isMaster() ? "  (master)" : "") + "  -  " +
+                  std::to_string(scene().findObjectsOfType<platform::net::NetView>().size() - 1) +
+                  " networked objects");
+    gui.endArea();
+  }
+};
+
+GameObject& simpleBody(Scene& s, const std::string& name, const char* tag) {
+  auto& o = s.createObject(name);
+  o.setTag(tag);
+  return o;
+}
+
+}  // namespace
+
+void registerFootballNetTemplates(platform::core::Engine& engine) {
+  for (int i = 0; i < 11; ++i) {
+    const std::string m = masterTemplate(i), o = otherTemplate(i);
+    if (!engine.hasTemplate(m))
+      engine.registerTemplate(m, [m, i](Scene& s) -> GameObject& {
+        return simpleBody(s, m, i == 0 ? "GoalKeeper" : "PlayerTeam1");
+      });
+    if (!engine.hasTemplate(o))
+      engine.registerTemplate(o, [o, i](Scene& s) -> GameObject& {
+        return simpleBody(s, o, i == 0 ? "GoalKeeper_Oponent" : "OponentTeam");
+      });
+  }
+  if (!engine.hasTemplate("Ball_Net"))
+    engine.registerTemplate("Ball_Net", [](Scene& s) -> GameObject& { return simpleBody(s, "Ball_Net", "Ball"); });
+}
+
+void buildFootballNetScene(Scene& scene) {
+  auto& cam = scene.createObject("Main Camera");
+  cam.setTag("MainCamera");
+  cam.addComponent<platform::core::Camera>().fieldOfView = 50.0f;
+  cam.transform().setPosition({0, 62, -78});
+  cam.transform().lookAt({0, 0, -4});
+  scene.material("Grass");
+
+  auto& controller = scene.createObject("GameController");
+  controller.addComponent<platform::net::NetView>().viewId = online::kInformationViewId;
+  controller.addComponent<NetMatchInfo>();
+
+  auto& room = scene.createObject("InRoom");
+  room.transform().setPosition({0, 0.11f, 0});
+  auto& setup = room.addComponent<online::InRoom_Net>();
+  for (int i = 0; i < 11; ++i) {
+    setup.players.push_back(masterTemplate(i));
+    setup.oponents.push_back(otherTemplate(i));
+  }
+}
+
+}  // namespace app

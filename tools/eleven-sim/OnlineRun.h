@@ -1,0 +1,51 @@
+#pragma once
+// `eleven-sim online`: one headless game process that goes from the online pre-match screen
+// through the waiting window into the online match scene, its controls pressed by a bot
+// through the input layer, and says what it found there.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/league/lineUp.h"
+#include "platform/core/Math.h"
+
+namespace sim {
+
+struct OnlineOptions {
+  std::string server;  // "HOST:PORT"; empty: the stored setting, else the local default
+  std::string nation = "Brazil";
+  std::string formation = "4-4-2";
+  std::uint64_t seed = 1;
+  std::string dataDir;  // empty: a fresh temporary folder
+  bool json = false;
+  double timeoutSeconds = 30;     // wall-clock limit for getting into the match
+  double settleSeconds = 1.0;     // kept running in the match scene before the report
+  double connectTimeout = 5.0;    // the client's connect time-out
+};
+
+struct OnlineReport {
+  bool reached = false;  // in the online match scene with both sides and the ball
+  std::string scene;     // the scene at the end
+  std::string room;
+  bool master = false;
+  std::string local, visit;  // the stored "Local" and "Visit"
+  std::vector<league::lineUp> lineups;
+  struct Object {
+    std::string name, tag;
+    std::int32_t id = 0;
+    bool mine = false;
+    platform::core::Vec3 position{0.0f};
+  };
+  std::vector<Object> objects;  // the networked objects of the match scene
+  std::string error;
+};
+
+// Parses the options after "online"; throws std::invalid_argument on a bad one.
+OnlineOptions parseOnlineOptions(const std::vector<std::string>& args);
+// Runs the whole way on a fresh engine. Never throws; failures come back in `error`.
+OnlineReport playOnline(const OnlineOptions& options);
+
+std::string reportText(const OnlineReport& r);
+std::string reportJson(const OnlineReport& r);
+
+}  // namespace sim
