@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "MatchRun.h"
 #include "game/league/lineUp.h"
 #include "platform/core/Math.h"
 
@@ -21,6 +22,11 @@ struct OnlineOptions {
   double timeoutSeconds = 30;     // wall-clock limit for getting into the match
   double settleSeconds = 1.0;     // kept running in the match scene before the report
   double connectTimeout = 5.0;    // the client's connect time-out
+  // --user bot: the whole match is played with the user bot on this phone's side.
+  bool play = false;
+  float halfSeconds = 0;          // real seconds per half (0: the stored setting)
+  double speed = 1.0;             // simulated seconds per wall second while playing
+  double matchTimeoutSeconds = 600;  // wall-clock limit for the match itself
 };
 
 struct OnlineReport {
@@ -37,6 +43,11 @@ struct OnlineReport {
     platform::core::Vec3 position{0.0f};
   };
   std::vector<Object> objects;  // the networked objects of the match scene
+  // The played match (with --user bot), as `eleven-sim match` reports it.
+  bool played = false;
+  MatchSummary match;
+  // Samples of the ball's holder while play ran: network time and the holder's name.
+  std::vector<std::pair<double, std::string>> ownerSamples;
   std::string error;
 };
 

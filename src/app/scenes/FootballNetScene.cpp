@@ -1,8 +1,10 @@
-// The online match scene as far as the room set-up goes: each phone creates its side (the
-// master also the ball) and both sides stand in their formations. The lineup of the other
-// user that arrives while the scene loads is taken here by the controller object's
-// receiver of `transInformation`.
+// The online match scene: the offline pitch, volumes, interface and buttons with the online
+// controller and ball; each phone creates its own side from the networked templates. The
+// lineup of the other user that arrives while the scene loads is taken here by the lineup
+// receiver's `transInformation`.
 #include "app/scenes/FootballNetScene.h"
+
+#include "app/scenes/FootballMatchScene.h"
 
 #include <exception>
 #include <string>
@@ -10,6 +12,8 @@
 #include "game/league/SettingsKeys.h"
 #include "game/online/InRoom_Net.h"
 #include "game/online/LineupExchange.h"
+#include "game/online/NetLink.h"
+#include "game/online/Player_Net.h"
 #include "game/online/Scenes.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
@@ -66,37 +70,26 @@ class NetMatchInfo : public platform::core::Behaviour {
   }
 };
 
-GameObject& simpleBody(Scene& s, const std::string& name, const char* tag) {
-  auto& o = s.createObject(name);
-  o.setTag(tag);
-  return o;
-}
-
 }  // namespace
 
 void registerFootballNetTemplates(platform::core::Engine& engine) {
   for (int i = 0; i < 11; ++i) {
     const std::string m = masterTemplate(i), o = otherTemplate(i);
     if (!engine.hasTemplate(m))
-      engine.registerTemplate(m, [m, i](Scene& s) -> GameObject& {
-        return simpleBody(s, m, i == 0 ? "GoalKeeper" : "PlayerTeam1");
-      });
+      engine.registerTemplate(m, [m, i](Scene& s) -> GameObject& { return buildNetPlayer(s, m, true, i); });
     if (!engine.hasTemplate(o))
-      engine.registerTemplate(o, [o, i](Scene& s) -> GameObject& {
-        return simpleBody(s, o, i == 0 ? "GoalKeeper_Oponent" : "OponentTeam");
-      });
+      engine.registerTemplate(o, [o, i](Scene& s) -> GameObject& { return buildNetPlayer(s, o, false, i); });
   }
-  if (!engine.hasTemplate("Ball_Net"))
-    engine.registerTemplate("Ball_Net", [](Scene& s) -> GameObject& { return simpleBody(s, "Ball_Net", "Ball"); });
 }
 
 void buildFootballNetScene(Scene& scene) {
-  auto& cam = scene.createObject("Main Camera");
-  cam.setTag("MainCamera");
-  cam.addComponent<platform::core::Camera>().fieldOfView = 50.0f;
-  cam.transform().setPosition({0, 62, -78});
-  cam.transform().lookAt({0, 0, -4});
-  scene.material("Grass");
+  auto& engine = scene.engine();
+  // The link first: the objects built after it find it when they wake.
+  scene.createObject("NetLink").addComponent<online::NetLink>();
+  MatchSceneOptions options = MatchSceneOptions::fromStore(engine.service<platform::storage::KeyValueStore>());
+  options.online = true;
+  options.isExtra = false;
+  buildFootballMatch(scene, options);
 
   auto& controller = scene.createObject("GameController");
   controller.addComponent<platform::net::NetView>().viewId = online::kInformationViewId;
@@ -105,10 +98,19 @@ void buildFootballNetScene(Scene& scene) {
   auto& room = scene.createObject("InRoom");
   room.transform().setPosition({0, 0.11f, 0});
   auto& setup = room.addComponent<online::InRoom_Net>();
+  // The ball is part of the scene on both phones (see Sphere_Net).
+  setup.ballTemplate.clear();
+  setup.templateHeight = [](const std::string&) { return 0.05f; };
   for (int i = 0; i < 11; ++i) {
     setup.players.push_back(masterTemplate(i));
     setup.oponents.push_back(otherTemplate(i));
   }
+  setup.setPlayerPositions = [](GameObject& o, platform::core::Vec3 reset, platform::core::Vec3 initial) {
+    if (auto* p = o.getComponent<online::Player_Net>()) {
+      p->resetPosition = reset;
+      p->initialPosition = initial;
+    }
+  };
 }
 
 }  // namespace app

@@ -9,10 +9,13 @@
 #include "game/match/ControllerHelpers.h"
 #include "game/match/ScorerTimeHUD.h"
 #include "game/menus/AdmobInGame.h"
+#include "game/online/LineupExchange.h"
 #include "game/online/Sphere_Net.h"
+#include "game/players/Banner.h"
 #include "game/players/Corner_Script.h"
 #include "game/players/GoalKeeper_Script.h"
 #include "game/players/Goal_Script.h"
+#include "game/players/MatchStats.h"
 #include "game/players/Player_Script.h"
 #include "game/players/UserBot.h"
 #include "platform/anim/Animation.h"
@@ -137,7 +140,7 @@ void InGameState_Net::setUpFromLineups() {
   std::vector<league::lineUp> lineups;
   try {
     if (auto* res = scene().engine().service<platform::storage::Resources>()) squads = league::loadTeams(*res);
-    lineups = league::lineUps().read();
+    lineups = lineUpStoreOf(scene().engine()).read();
   } catch (const std::exception& e) {
     platform::os::log(std::string("online set-up: ") + e.what());
     return;
@@ -240,12 +243,13 @@ void InGameState_Net::send(Target target, std::string_view name, Args args) {
 
 void InGameState_Net::sendState(InGameState s) {
   state = s;
+  lastKnown_ = s;
   send(Target::Others, "transGameState", {static_cast<std::int32_t>(s)});
 }
 
 void InGameState_Net::onScore(std::int32_t home, std::int32_t away, bool scored) {
-  score_player = home;
-  score_visiting = away;
+  score_player = knownHome_ = home;
+  score_visiting = knownAway_ = away;
   if (scored == isMaster()) {
     scoredbyPlayer = true;
     scoredbyOponent = false;
@@ -259,17 +263,99 @@ void InGameState_Net::onTimeMatch(std::int32_t t) {
   if (scorerTime) scorerTime->timeMatch = static_cast<float>(t);
 }
 
-void InGameState_Net::noteGoal(bool masterSide) {
-  std::string scorer;
-  if (ball_ && ball_->lastInputPlayer)
-    if (auto* ps = scriptOf(ball_->lastInputPlayer)) scorer = ps->Name;
-  if (lastTouched)
-    if (auto* ps = scriptOf(lastTouched)) scorer = ps->Name;
-  goals.push_back({scorer, minute(), masterSide});
+void InGameState_Net::onState(InGameState s) {
+  if (ended_) return;
+  state = s;
+  lastKnown_ = s;
+  if (s == InGameState::RESTING) {
+    // The master's period end.
+    setOwnState(Player_State::RESTING, true);
+    if (ball_) ball_->owner = nullptr;
+    timeToRest = 6.0f;
+  }
 }
 
+void InGameState_Net::onGoal(std::int32_t home, std::int32_t away, bool masterScored, const std::string& scorer,
+                             std::int32_t m) {
+  if (ended_) return;
+  score_player = knownHome_ = home;
+  score_visiting = knownAway_ = away;
+  scoredbyPlayer = masterScored == isMaster();
+  scoredbyOponent = !scoredbyPlayer;
+  goals.push_back({scorer, m, masterScored});
+  if (ball_) ball_->owner = nullptr;
+  for (auto* g : scene().findObjectsOfType<players::Goal_Script>()) g->scored = true;
+  timeToChangeState = 2.0f;
+  state = lastKnown_ = InGameState::GOAL;
+  players::showBanner(scene(), "GOAL!");
+}
+
+void InGameState_Net::onSetPiece(const Args& a) {
+  if (ended_) return;
+  const auto s = static_cast<InGameState>(argInt(a, 0, -1));
+  GameObject* toucher = argText(a, 2).empty() ? nullptr : scene().find(argText(a, 2));
+  lastTouched = toucher;
+  if (ball_) ball_->owner = nullptr;
+  timeToChangeState = 2.0f;
+  if (s == InGameState::THROW_IN) {
+    positionSide = argVec3(a, 1, positionSide);
+    players::showBanner(scene(), "THROW IN");
+  } else if (s == InGameState::CORNER) {
+    const auto volumes = scene().findObjectsOfType<players::Corner_Script>();
+    const std::int32_t k = argInt(a, 3, -1);
+    if (k < 0 || k >= static_cast<std::int32_t>(volumes.size())) return;
+    players::Corner_Script* c = volumes[static_cast<std::size_t>(k)];
+    areaCorner = c->area;
+    goal_kick = c->point_goalkick;
+    goalKeeper = c->goalKeeper;
+    cornerTrigger = &c->gameObject();
+    cornerSource = argBool(a, 4) ? c->upPosition : c->downPosition;
+  } else {
+    return;  // no other state is a set piece's decision
+  }
+  state = lastKnown_ = s;
+}
+
+void InGameState_Net::onEndMatch() { endMatch("the master ended the match"); }
+
+void InGameState_Net::publishLocalChange() {
+  if (state == lastKnown_ || state == WAITING || ended_) return;
+  const InGameState s = state;
+  lastKnown_ = s;
+  auto nameOf = [](GameObject* o) { return o ? o->name() : std::string(); };
+  if (s == InGameState::GOAL) {
+    // Only the phone judging the ball gets here (see OnlineTriggers.h).
+    const bool masterScored = score_player > knownHome_;
+    const std::string scorer = lastTouched ? players::MatchStats::scorerName(*lastTouched, masterScored) : std::string();
+    const std::int32_t home = score_player, away = score_visiting;
+    send(Target::Others, "transGoal", {home, away, masterScored, scorer, minute()});
+    knownHome_ = home;
+    knownAway_ = away;
+    scoredbyPlayer = masterScored == isMaster();
+    scoredbyOponent = !scoredbyPlayer;
+    goals.push_back({scorer, minute(), masterScored});
+    return;
+  }
+  if (s == InGameState::THROW_IN || s == InGameState::CORNER) {
+    std::int32_t index = -1;
+    bool up = false;
+    const auto volumes = scene().findObjectsOfType<players::Corner_Script>();
+    for (std::size_t k = 0; k < volumes.size(); ++k)
+      if (&volumes[k]->gameObject() == cornerTrigger) {
+        index = static_cast<std::int32_t>(k);
+        up = cornerSource == volumes[k]->upPosition;
+      }
+    send(Target::Others, "transSetPiece",
+         {static_cast<std::int32_t>(s), positionSide, nameOf(lastTouched), index, up});
+    return;
+  }
+  send(Target::Others, "transGameState", {static_cast<std::int32_t>(s)});
+}
+
+void InGameState_Net::lateUpdate() { publishLocalChange(); }
+
 void InGameState_Net::otherLeft() {
-  if (leaving_) return;
+  if (leaving_ || ended_) return;
   leaving_ = true;
   platform::os::log("the other user left the room");
   if (link_ && link_->client) link_->client->disconnect();
@@ -321,6 +407,7 @@ void InGameState_Net::setOwnState(Player_State s, bool restClip) {
 void InGameState_Net::update() {
   miniMap();
   if (state == WAITING || ended_) return;
+  publishLocalChange();
   timeToChangeState -= time().deltaTime;
   if (isShootPen) {
     const float v = inputNet_ ? inputNet_->getAxis("Vertical") : 0.0f;
@@ -382,8 +469,7 @@ void InGameState_Net::casePrepareToKickOff() {
     if (passed) passed->transform().setPosition(kt.position() + kt.forward() * 5.0f);
     passer->state = Player_State::KICK_OFFER;
     platform::os::log("set owner");
-    send(Target::All, "transOwner", {passer->gameObject().name()});
-    ball_->ChangeOwnerNet();
+    ball_->announceOwner(&passer->gameObject(), true);
   }
   scoredbyPlayer = false;
   scoredbyOponent = false;
@@ -395,7 +481,7 @@ void InGameState_Net::endOfPeriod(int m) {
     source[0]->playOneShot(soundWhish);
   }
   setOwnState(Player_State::RESTING, true);
-  send(Target::All, "transOwner", {std::string()});
+  if (ball_) ball_->announceOwner(nullptr, true);
   if ((m >= 91 && bFirstHalf == 2) || (m >= 121 && bFirstHalf == 4)) {
     if (storeNet_) {
       storeNet_->setInt(league::keys::ScoreLocal, score_player);
@@ -408,7 +494,8 @@ void InGameState_Net::endOfPeriod(int m) {
 }
 
 void InGameState_Net::casePlaying() {
-  if (!scorerTime) return;
+  // The master's clock ends the periods; the other phone follows its messages.
+  if (!scorerTime || !isMaster()) return;
   const int m = scorerTime->minutes;
   if (m < 45) return;
   if (bFirstHalf == 0) {
@@ -446,6 +533,7 @@ void InGameState_Net::caseResting() {
     ball_->pressiPhoneShootButton = false;
     ball_->bShootButtonFinished = false;
   }
+  if (!isMaster()) return;
   timeToRest -= time().deltaTime;
   if (!(timeToRest < 0.0f)) return;
   const int m = minute();
@@ -483,8 +571,17 @@ void InGameState_Net::caseResting() {
 
 void InGameState_Net::endMatch(const char* line) {
   if (ended_) return;
+  if (isMaster()) send(Target::Others, "transEndMatch", {score_player, score_visiting});
   ended_ = true;
+  leaving_ = true;
   platform::os::log(line);
+  if (storeNet_) {
+    storeNet_->setInt(league::keys::ScoreLocal, score_player);
+    storeNet_->setInt(league::keys::ScoreVisit, score_visiting);
+  }
+  if (onEnded) onEnded();
+  // Leaving is ordered after the last call, so the other phone still gets the end.
+  if (link_ && link_->client && link_->connected()) link_->client->leaveRoom();
   scene().engine().loadSceneNow(match::scenes::Menu);
 }
 
@@ -552,10 +649,9 @@ GameObject* InGameState_Net::randomOwnReceiver(const GameObject* exclude) {
 // Throw-in: taken by the phone whose side did not touch the ball last.
 
 void InGameState_Net::caseThrowIn() {
-  send(Target::Others, "transGameState", {static_cast<std::int32_t>(InGameState::THROW_IN)});
   whoLastTouched = lastTouched;
   setOwnState(Player_State::MOVE_AUTOMATIC, false);
-  send(Target::All, "transOwner", {std::string()});
+  if (ball_) ball_->announceOwner(nullptr, true);
   if (!otherSide(whoLastTouched) || !ball_) return;
   GameObject* taker = SearchPlayerNearBall(players);
   if (!taker && !players.empty()) taker = players[0];
@@ -666,7 +762,7 @@ void InGameState_Net::caseCorner() {
     return;
   }
   setOwnState(Player_State::RESTING, false);
-  send(Target::All, "transOwner", {std::string()});
+  if (ball_) ball_->announceOwner(nullptr, true);
   if (ownSide(whoLastTouched)) {
     PutPlayersInCornerArea(players, match::TypePlayer::DEFENDER);
     PutPlayersInCornerArea(players, match::TypePlayer::MIDDLER);
@@ -760,7 +856,7 @@ void InGameState_Net::caseCornerDone() {
 
 void InGameState_Net::caseGoalKick() {
   setOwnState(Player_State::GO_ORIGIN, false);
-  send(Target::All, "transOwner", {std::string()});
+  if (ball_) ball_->announceOwner(nullptr, true);
   if (!ball_ || !goalKeeper || !goalKeeper->compareTag(Keeper_name)) return;
   ball_->ChangeOwnerNet();
   if (goal_kick) ballAt(goal_kick->position());

@@ -4,6 +4,7 @@
 // counted on the scoring side's phone; each phone keeps its own clock, and the two agree at
 // minute 45 and at every period end.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,8 +22,11 @@ class Sphere_Net;
 class ScorerTimeHUD_Net;
 
 inline constexpr match::InGameState WAITING = static_cast<match::InGameState>(23);
-// The controller object's id, the same on both phones (a room object of the master's).
-inline constexpr std::int32_t kControllerViewId = 1;
+// The controller object's id, the same on both phones (a room object of the master's; 1 is
+// the lineup receiver's).
+inline constexpr std::int32_t kControllerViewId = 2;
+// The ball's id while the master holds it first (a room object).
+inline constexpr std::int32_t kBallViewId = 3;
 
 class InGameState_Net : public match::InGameState_Script {
  public:
@@ -46,6 +50,7 @@ class InGameState_Net : public match::InGameState_Script {
   void awake() override;
   void start() override;
   void update() override;
+  void lateUpdate() override;
   void fixedUpdate() override;
 
   // The controller of a scene, or null.
@@ -72,11 +77,22 @@ class InGameState_Net : public match::InGameState_Script {
   // Handlers of the controller object's messages (IngameNetwork).
   void onScore(std::int32_t home, std::int32_t away, bool scored);
   void onTimeMatch(std::int32_t t);
+  // transGameState: the state the other phone moved to.
+  void onState(match::InGameState s);
+  // transGoal: the judging phone's goal (the score after it, the scoring side, who, when).
+  void onGoal(std::int32_t home, std::int32_t away, bool masterScored, const std::string& scorer, std::int32_t minute);
+  // transSetPiece: the judging phone's throw-in or goal-line decision.
+  void onSetPiece(const Args& args);
+  // transEndMatch: the master ended the match.
+  void onEndMatch();
 
   // The own side's scripts, after the set-up.
   const std::vector<players::Player_Script*>& ownScripts() const { return ownScripts_; }
   players::GoalKeeper_Script* ownKeeper() const { return ownKeeper_; }
   bool ended() const { return ended_; }
+  // Called once at full time, before the scene changes to "Menu" (the headless run reads the
+  // result here).
+  std::function<void()> onEnded;
   // The goals as this phone saw them counted (scorer name, minute, master's side).
   struct GoalRecord {
     std::string scorer;
@@ -84,10 +100,11 @@ class InGameState_Net : public match::InGameState_Script {
     bool masterSide;
   };
   std::vector<GoalRecord> goals;
-  void noteGoal(bool masterSide);
 
  private:
   bool trySetUp();
+  // A state this phone's volumes or players changed on their own is told to the other phone.
+  void publishLocalChange();
   void setUpFromLineups();
   void findSides();
   void miniMap();
@@ -133,6 +150,8 @@ class InGameState_Net : public match::InGameState_Script {
   bool setUpDone_ = false;
   bool ended_ = false;
   bool leaving_ = false;
+  match::InGameState lastKnown_ = WAITING;
+  std::int32_t knownHome_ = 0, knownAway_ = 0;
 };
 
 }  // namespace online

@@ -30,16 +30,13 @@ bool IngameNetwork::onRpc(std::string_view name, const Args& args) {
   } else if (name == "transGameState") {
     const std::int32_t s = argInt(args, 0, -1);
     // Only the match's own states; anything else is not a state this phone can be in.
-    if (s >= 0 && s <= static_cast<std::int32_t>(WAITING)) g->state = static_cast<match::InGameState>(s);
+    if (s >= 0 && s < static_cast<std::int32_t>(WAITING)) g->onState(static_cast<match::InGameState>(s));
   } else if (name == "transBallKinematic") {
     if (body) body->setKinematic(argBool(args, 0));
   } else if (name == "transBallTrigger") {
     if (ball && ball->collider()) ball->collider()->setTrigger(argBool(args, 0));
   } else if (name == "transOwner") {
-    if (ball) {
-      ball->owner = byName(sc, argText(args, 0));
-      ball->changeBtnUI = true;
-    }
+    if (ball) ball->onOwnerMessage(byName(sc, argText(args, 0)), argBool(args, 1));
   } else if (name == "transCandidateToThrowIn") {
     g->candidateToThrowIn = byName(sc, argText(args, 0));
   } else if (name == "transBallVelocity") {
@@ -52,6 +49,12 @@ bool IngameNetwork::onRpc(std::string_view name, const Args& args) {
     if (body) body->addForce(argVec3(args, 0), platform::physics::ForceMode::Force);
   } else if (name == "transScore") {
     g->onScore(argInt(args, 0), argInt(args, 1), argBool(args, 2));
+  } else if (name == "transGoal") {
+    g->onGoal(argInt(args, 0), argInt(args, 1), argBool(args, 2), argText(args, 3), argInt(args, 4));
+  } else if (name == "transSetPiece") {
+    g->onSetPiece(args);
+  } else if (name == "transEndMatch") {
+    g->onEndMatch();
   } else if (name == "transInformation") {
     // The lineup exchange belongs to the waiting window; a late copy here changes nothing.
   } else {

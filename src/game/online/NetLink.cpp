@@ -53,21 +53,27 @@ core::Quat argQuat(const Args& a, std::size_t i, core::Quat def) {
   return def;
 }
 
-bool NetIdentity::isMine() const { return link ? link->isMine(viewId) : true; }
+const std::array<std::string_view, 22> kMatchMessages{
+    "transGameState",   "transTimeMatch",     "transScore",        "transGoal",
+    "transSetPiece",    "transEndMatch",      "transOwner",        "transCandidateToThrowIn",
+    "transBallVelocity", "transBallPositon",  "transBallisticVelocityVector", "transAddForce",
+    "transBallKinematic", "transBallTrigger", "transKinematic",    "transCapsuleCollider",
+    "transAnimationWithSpeed", "transAnimationSpeed", "ChangeOwnerBallNet", "transInformation",
+    "transPenaltyTurn", "transPenaltyKick"};
 
 NetLink* NetLink::of(core::Scene& scene) { return scene.findObjectOfType<NetLink>(true); }
 
 void NetLink::awake() {
-  if (!client) client = scene().engine().service<net::RoomClient>();
-  // Messages held while the scene loaded are delivered from now on.
-  if (client) client->setIncomingPaused(false);
+  if (!client)
+    if (auto* session = scene().engine().service<net::NetSession>()) client = &session->client();
+  for (NetIdentity* v : scene().findObjectsOfType<NetIdentity>(true)) bridge(*v);
 }
 
 bool NetLink::connected() const { return client && client->isConnected() && client->inRoom(); }
 bool NetLink::isMaster() const { return client ? client->isMaster() : master; }
-bool NetLink::isMine(std::int32_t viewId) const {
-  if (!client) return master ? net::RoomClient::ownerOf(viewId) <= 1 : net::RoomClient::ownerOf(viewId) == 2;
-  return client->isMine(viewId);
+bool NetLink::isMine(const NetIdentity& id) const {
+  if (!client) return master ? net::RoomClient::ownerOf(id.viewId) <= 1 : net::RoomClient::ownerOf(id.viewId) == 2;
+  return client->isMine(id.viewId);
 }
 double NetLink::networkTime() const { return client ? client->networkTime() : scene().time().time; }
 std::int32_t NetLink::localActor() const { return client ? client->localActor() : (master ? 1 : 2); }
@@ -78,120 +84,79 @@ std::int32_t NetLink::allocateId() {
   return localActor() * 1000 + next++;
 }
 
+void NetLink::bridge(NetIdentity& id) {
+  if (!bridged_.insert(&id).second) return;
+  for (std::string_view name : kMatchMessages)
+    id.on(std::string(name), [this, &id, name](const net::Event& e) {
+      if (!dispatch(id, name, e.args)) platform::os::log("remote call " + std::string(name) + " is not for this object");
+    });
+  id.onStream = [&id](const net::Event& e) {
+    std::size_t at = 0;
+    for (NetObserved* c : id.gameObject().getComponents<NetObserved>()) c->readRecord(e.args, at, e.time);
+  };
+}
+
 NetIdentity& NetLink::attach(GameObject& o, std::int32_t viewId) {
   NetIdentity* id = o.getComponent<NetIdentity>();
   if (!id) id = &o.addComponent<NetIdentity>();
-  if (id->viewId != 0) objects_.erase(id->viewId);
   id->viewId = viewId;
-  id->link = this;
-  objects_[viewId] = id;
+  bridge(*id);
   return *id;
 }
 
-NetIdentity* NetLink::find(std::int32_t viewId) const {
-  auto it = objects_.find(viewId);
-  return it == objects_.end() || it->second->destroyed() ? nullptr : it->second;
+NetIdentity* NetLink::find(std::int32_t viewId) {
+  for (NetIdentity* v : scene().findObjectsOfType<NetIdentity>(true))
+    if (v->viewId == viewId && !v->destroyed()) return v;
+  return nullptr;
 }
 
-GameObject* NetLink::instantiate(std::string_view templateName, const core::Vec3& position,
-                                 const core::Quat& rotation) {
-  std::int32_t id = client ? client->instantiate(templateName, position, rotation) : allocateId();
-  if (id == 0) {
-    platform::os::log("instantiate failed: " + std::string(templateName));
-    return nullptr;
-  }
-  GameObject* o = scene().instantiate(templateName, position, rotation);
-  if (o) attach(*o, id);
-  return o;
-}
-
-void NetLink::changeId(std::int32_t oldId, std::int32_t newId) {
-  auto it = objects_.find(oldId);
-  if (it == objects_.end()) return;
-  NetIdentity* id = it->second;
-  objects_.erase(it);
-  id->viewId = newId;
-  objects_[newId] = id;
-}
-
-bool NetLink::transfer(std::int32_t viewId, std::int32_t newId) {
+bool NetLink::transfer(NetIdentity& id, std::int32_t newId) {
   if (!client) {
-    changeId(viewId, newId);
+    id.viewId = newId;
     return true;
   }
-  return client->transferObject(viewId, newId);
+  return client->transferObject(id.viewId, newId);
 }
 
-void NetLink::dispatch(NetIdentity& on, std::string_view name, const Args& args) {
+bool NetLink::dispatch(NetIdentity& on, std::string_view name, const Args& args) {
   for (NetObserved* c : on.gameObject().getComponents<NetObserved>())
-    if (c->onRpc(name, args)) return;
+    if (c->onRpc(name, args)) return true;
+  return false;
 }
 
 void NetLink::rpc(NetIdentity& on, Target target, std::string_view name, Args args) {
   ++sentCount[std::string(name)];
-  const std::int32_t id = on.viewId;
   if (client) {
-    if (connected()) client->rpc(id, net::RpcTarget::Others, name, std::span<const Value>(args));
+    if (connected()) client->rpc(on.viewId, net::RpcTarget::Others, name, std::span<const Value>(args));
   } else {
-    sentLog.push_back({id, target, std::string(name), args});
+    sentLog.push_back({on.viewId, target, std::string(name), args});
   }
   // All: the sender's own handler runs inside the send.
   if (target == Target::All) dispatch(on, name, args);
 }
 
-void NetLink::update() { handleEvents(); }
-
-void NetLink::handleEvents() {
-  if (!client) return;
-  client->service();
-  net::Event e;
-  while (client->poll(e)) {
-    switch (e.type) {
-      case net::EventType::RpcReceived:
-        if (NetIdentity* id = find(e.objectId))
-          dispatch(*id, e.text, e.args);
-        else
-          platform::os::log("remote call on an unknown object: " + e.text);
-        break;
-      case net::EventType::ObjectInstantiated:
-        if (!find(e.objectId)) {
-          if (GameObject* o = scene().instantiate(e.text, e.position, e.rotation))
-            attach(*o, e.objectId);
-          else
-            platform::os::log("unknown template: " + e.text);
-        }
-        break;
-      case net::EventType::StreamRecord:
-        if (NetIdentity* id = find(e.objectId)) {
-          std::size_t at = 0;
-          for (NetObserved* c : id->gameObject().getComponents<NetObserved>()) c->readRecord(e.args, at, e.time);
-        }
-        break;
-      case net::EventType::ObjectIdChanged:
-        changeId(e.objectId, e.newObjectId);
-        break;
-      case net::EventType::UserLeft:
-      case net::EventType::LeftRoom:
-      case net::EventType::Disconnected:
-        if (!leftReported_) {
-          leftReported_ = true;
-          if (onOtherLeft) onOtherLeft();
-        }
-        break;
-      default:
-        break;
-    }
-  }
+void NetLink::update() {
+  // Objects made by networked creation arrive with a bare identity: give them the handlers.
+  for (NetIdentity* v : scene().findObjectsOfType<NetIdentity>(true)) bridge(*v);
 }
+
+void NetLink::reportLeft() {
+  if (leftReported_) return;
+  leftReported_ = true;
+  if (onOtherLeft) onOtherLeft();
+}
+void NetLink::onPlayerLeftRoom(std::int32_t) { reportLeft(); }
+void NetLink::onLeftRoom() { reportLeft(); }
+void NetLink::onDisconnected(const net::Event&) { reportLeft(); }
 
 void NetLink::lateUpdate() {
   if (!client || !connected() || !client->serializationDue()) return;
   Args values;
-  for (auto& [viewId, id] : objects_) {
-    if (id->destroyed() || !client->isMine(viewId)) continue;
+  for (NetIdentity* id : scene().findObjectsOfType<NetIdentity>()) {
+    if (id->destroyed() || !client->isMine(id->viewId)) continue;
     values.clear();
     for (NetObserved* c : id->gameObject().getComponents<NetObserved>()) c->writeRecord(values);
-    if (!values.empty()) client->writeRecord(viewId, std::span<const Value>(values));
+    if (!values.empty()) client->writeRecord(id->viewId, std::span<const Value>(values));
   }
 }
 

@@ -1,22 +1,22 @@
 #pragma once
-// The match scene's link to the room service: the networked objects by id, the remote calls
-// with their All/Others semantics, the streamed records, and the room events the match must
-// react to. Polled once per frame before the game's own steps (it is the scene's first object).
+// The match scene's link to the room service: the remote calls with their All/Others
+// semantics on the networked objects, the streamed records, and the room events the match
+// must react to. The session delivers what arrives; the link routes it to the components.
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <array>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
+#include "platform/net/NetSession.h"
+#include "platform/net/NetView.h"
 #include "platform/net/protocol/Value.h"
-
-namespace platform::net {
-class RoomClient;
-}
 
 namespace online {
 
@@ -46,20 +46,18 @@ std::string argText(const Args& a, std::size_t i);
 platform::core::Vec3 argVec3(const Args& a, std::size_t i, platform::core::Vec3 def = platform::core::Vec3(0.0f));
 platform::core::Quat argQuat(const Args& a, std::size_t i, platform::core::Quat def = platform::core::Quat(1, 0, 0, 0));
 
-class NetLink;
+// The networked identity of an object is the session's NetView (its id; the owner follows
+// from it).
+using NetIdentity = platform::net::NetView;
 
-// The networked identity of an object: its id (the owner is derived from it).
-class NetIdentity : public platform::core::Component {
- public:
-  std::int32_t viewId = 0;
-  NetLink* link = nullptr;
-  bool isMine() const;
-};
+// The names of the match's remote calls. Every networked object of the match scene hears all
+// of them; each of its NetObserved components takes the ones that are its own.
+extern const std::array<std::string_view, 22> kMatchMessages;
 
-class NetLink : public platform::core::Behaviour {
+class NetLink : public platform::core::Behaviour, public platform::net::NetCallbacks {
  public:
-  // Without a client (tests) the link plays the phone given by `master`, calls to Others are
-  // kept in `sentLog` and nothing is streamed.
+  // Without a room client (tests) the link plays the phone given by `master`, calls to Others
+  // are kept in `sentLog` and nothing is streamed.
   platform::net::RoomClient* client = nullptr;
   bool master = true;
   struct Sent {
@@ -77,38 +75,41 @@ class NetLink : public platform::core::Behaviour {
   void update() override;
   void lateUpdate() override;
 
+  void onPlayerLeftRoom(std::int32_t actor) override;
+  void onLeftRoom() override;
+  void onDisconnected(const platform::net::Event& e) override;
+
   static NetLink* of(platform::core::Scene& scene);
 
   bool connected() const;
   bool isMaster() const;
-  bool isMine(std::int32_t viewId) const;
+  bool isMine(const NetIdentity& id) const;
   double networkTime() const;
   std::int32_t localActor() const;
   // A fresh id from this phone's range (0 when not connected).
   std::int32_t allocateId();
 
-  // Gives an object its networked identity and registers it.
+  // Gives an object its networked identity (and the match's handlers).
   NetIdentity& attach(GameObject& o, std::int32_t viewId);
   // The object with that id, or null.
-  NetIdentity* find(std::int32_t viewId) const;
-  // Networked creation: the template here, owned by this phone, and its copy on the other.
-  GameObject* instantiate(std::string_view templateName, const platform::core::Vec3& position,
-                          const platform::core::Quat& rotation);
-  // Gives the object a new id (its owner changes with it).
-  void changeId(std::int32_t oldId, std::int32_t newId);
-  bool transfer(std::int32_t viewId, std::int32_t newId);
+  NetIdentity* find(std::int32_t viewId);
+  // Hands the object to the phone whose range holds newId.
+  bool transfer(NetIdentity& id, std::int32_t newId);
 
   // A remote call on a networked object. All runs this phone's handlers inside the send.
   void rpc(NetIdentity& on, Target target, std::string_view name, Args args);
-  // Runs the handlers of an object for a call (received or local).
-  void dispatch(NetIdentity& on, std::string_view name, const Args& args);
+  // Runs the handlers of an object for a call (received or local). False when none took it.
+  bool dispatch(NetIdentity& on, std::string_view name, const Args& args);
 
-  // Counters for the benchmark: calls sent per name.
+  // Counters for the benchmark: calls sent per name, and their argument bytes.
   std::unordered_map<std::string, std::int64_t> sentCount;
 
+  // Routes the match's calls and the records of an identity to its components (once).
+  void bridge(NetIdentity& id);
+
  private:
-  void handleEvents();
-  std::unordered_map<std::int32_t, NetIdentity*> objects_;
+  void reportLeft();
+  std::unordered_set<NetIdentity*> bridged_;
   bool leftReported_ = false;
 };
 

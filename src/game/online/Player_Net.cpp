@@ -72,8 +72,8 @@ void Player_Net::update() {
   const bool sprint = speedForAnimation > 5.0f;
   if (sprint != sprinting_) {
     sprinting_ = sprint;
-    if (auto* id = getComponent<NetIdentity>(); id && id->link)
-      id->link->rpc(*id, Target::Others, "transAnimationSpeed",
+    if (auto* id = getComponent<NetIdentity>(); id && NetLink::of(scene()))
+      NetLink::of(scene())->rpc(*id, Target::Others, "transAnimationSpeed",
                     {sprint ? static_cast<std::int32_t>(speedForSprint) : std::int32_t{4}});
   }
 }

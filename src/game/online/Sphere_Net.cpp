@@ -1,6 +1,7 @@
 #include "game/online/Sphere_Net.h"
 
 #include "game/online/InGameState_Net.h"
+#include "game/online/OnlineTriggers.h"
 #include "game/players/Player_Script.h"
 #include "platform/anim/Animation.h"
 #include "platform/core/Scene.h"
@@ -22,6 +23,11 @@ NetLink* Sphere_Net::link() {
   return link_;
 }
 
+bool judgesBall(core::Scene& scene) {
+  auto* ball = scene.findObjectOfType<Sphere_Net>();
+  return !ball || ball->ballIsMine();
+}
+
 bool Sphere_Net::ballIsMine() const {
   auto* id = getComponent<NetIdentity>();
   return !id || id->isMine();
@@ -34,7 +40,8 @@ void Sphere_Net::start() {
   const bool master = link() ? link()->isMaster() : true;
   if (link() && link()->connected()) {
     auto* id = getComponent<NetIdentity>();
-    clientID = master && id ? id->viewId : link()->allocateId();
+    // An id of this phone's own range: the ball is handed over by moving it to that id.
+    clientID = link()->allocateId();
   }
   Player_tag_name = master ? "PlayerTeam1" : "OponentTeam";
   Oponent_tag_name = master ? "OponentTeam" : "PlayerTeam1";
@@ -66,21 +73,53 @@ void Sphere_Net::fixedUpdate() {}
 // ---------------------------------------------------------------------------------------
 // Possession and kicks travel to both phones.
 
+bool Sphere_Net::isCopy(const GameObject* o) const {
+  if (!o) return false;
+  auto* id = o->getComponent<NetIdentity>();
+  auto* l = const_cast<Sphere_Net*>(this)->link();
+  return id && l && !l->isMine(*id);
+}
+
 void Sphere_Net::setOwner(GameObject* o) {
   if (!o) {
     // The push-ahead lets the ball go on this phone only.
     owner = nullptr;
     return;
   }
-  if (game()) game()->send(Target::All, "transOwner", {o->name()});
-  if (auto* id = o->getComponent<NetIdentity>(); !id || id->isMine()) ChangeOwnerNet();
+  announceOwner(o, false);
 }
 
-void Sphere_Net::releaseBall() {
-  if (game())
-    game()->send(Target::All, "transOwner", {std::string()});
-  else
-    match::Sphere::releaseBall();
+void Sphere_Net::releaseBall() { announceOwner(nullptr, false); }
+
+void Sphere_Net::announceOwner(GameObject* o, bool forced) {
+  owner = o;
+  changeBtnUI = true;
+  if (o && !isCopy(o)) {
+    claimedAt_ = link() ? link()->networkTime() : 0.0;
+    ChangeOwnerNet();
+  }
+  if (game()) game()->send(Target::Others, "transOwner", {o ? o->name() : std::string(), forced});
+}
+
+// Both phones may claim a free ball in the same frame. The phone that holds the ball's
+// networked object wins: it keeps its holder and tells the other again, and the other takes
+// that holder. A release only frees a ball that the sender's side held.
+void Sphere_Net::onOwnerMessage(GameObject* o, bool forced) {
+  changeBtnUI = true;
+  if (forced) {
+    owner = o;
+    return;
+  }
+  if (o) {
+    if (ballIsMine() && owner && !isCopy(owner)) {
+      if (game()) game()->send(Target::Others, "transOwner", {owner->name(), false});
+      return;
+    }
+    owner = o;
+    claimedAt_ = -1e9;
+    return;
+  }
+  if (!owner || isCopy(owner)) owner = nullptr;
 }
 
 void Sphere_Net::kick(const Vec3& velocity) {
@@ -124,8 +163,9 @@ bool Sphere_Net::onRpc(std::string_view name, const Args& args) {
   NetLink* l = link();
   auto* id = getComponent<NetIdentity>();
   if (!l || !id || newOwner <= 0) return true;
-  if (l->connected() && id->isMine() && id->viewId != newOwner) l->transfer(id->viewId, newOwner);
-  if (id->viewId != newOwner) l->changeId(id->viewId, newOwner);
+  // A request that crossed this phone's own claim is refused (see onOwnerMessage).
+  if (owner && !isCopy(owner)) return true;
+  if (id->isMine() && id->viewId != newOwner) l->transfer(*id, newOwner);
   return true;
 }
 
@@ -146,6 +186,8 @@ void Sphere_Net::readRecord(const Args& in, std::size_t& at, double /*timestamp*
   if (!g) return;
   if (!g->isMaster()) g->ran = r;
   if (ballIsMine()) return;
+  // A claim of this phone's in flight outranks the records sent before it arrived.
+  if (link() && link()->networkTime() - claimedAt_ < 1.0) return;
   GameObject* h = holder.empty() ? nullptr : scene().find(holder);
   if (h != owner) {
     owner = h;

@@ -29,6 +29,13 @@ class Sphere_Net : public match::Sphere, public NetObserved {
   void kick(const Vec3& velocity) override;
   void calcBallisticVelocityVector(const Vec3& target, float force) override;
 
+  // The holder as this phone decides it, told to the other phone. `forced` (a set piece, a
+  // period's end) is taken as it is; otherwise the other phone applies the claim rules.
+  void announceOwner(GameObject* o, bool forced);
+  // transOwner from the other phone.
+  void onOwnerMessage(GameObject* o, bool forced);
+  // True for the other phone's players and keeper (copies here).
+  bool isCopy(const GameObject* o) const;
   // Asks for the ball's networked object for this phone.
   void ChangeOwnerNet();
   // The launch itself, on the phone that runs it (40 to 45 degrees, no chaser).
@@ -50,6 +57,7 @@ class Sphere_Net : public match::Sphere, public NetObserved {
   InGameState_Net* game_ = nullptr;
   NetLink* link_ = nullptr;
   float claimWait_ = 0.0f;
+  double claimedAt_ = -1e9;  // when this phone last claimed the ball
 };
 
 }  // namespace online
