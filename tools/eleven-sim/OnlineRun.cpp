@@ -189,7 +189,9 @@ OnlineReport playOnline(const OnlineOptions& options) {
       }
       Scene* s = engine.scene();
       if (!s) throw std::runtime_error("no scene");
-      if (game && (ended || s != matchScene)) {
+      // A new scene may be built where the old one was: the name tells them apart as well.
+      if (game && (ended || s != matchScene || s->name() != online::kFootballNet ||
+                   online::InGameState_Net::Instance(*s) != game)) {
         if (!ended) report.error = "the match scene closed before full time; now in " + s->name();
         break;
       }
@@ -251,6 +253,8 @@ OnlineReport playOnline(const OnlineOptions& options) {
           report.master = boot.network().client().isMaster();
           report.room = boot.network().client().roomName();
           game = controller;
+          std::fprintf(stderr, "eleven-sim: playing the online match in room %s as %s\n", report.room.c_str(),
+                       report.master ? "master" : "other");
           game->onEnded = [&] {
             ended = true;
             auto& m = report.match;
@@ -318,6 +322,13 @@ OnlineReport playOnline(const OnlineOptions& options) {
       }
     }
 
+    if (ended) {
+      // The last calls (the end of the match, leaving the room) go out before the process ends.
+      for (int i = 0; i < 30; ++i) {
+        boot.network().client().service();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+    }
     Scene* s = engine.scene();
     report.scene = s ? s->name() : "";
     if (game) report.match.wallSeconds = std::chrono::duration<double>(Clock::now() - paceStart).count();

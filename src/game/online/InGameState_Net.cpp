@@ -52,7 +52,12 @@ Player_Script* scriptOf(GameObject* o) { return o ? o->getComponent<Player_Scrip
 
 InGameState_Net* InGameState_Net::Instance(core::Scene& scene) { return scene.findObjectOfType<InGameState_Net>(true); }
 
-bool InGameState_Net::isMaster() const { return link_ ? link_->isMaster() : true; }
+bool InGameState_Net::isMaster() const {
+  // The roles hold for the whole match: the room's master may change when a user leaves (at
+  // the end, too), and the calls that were sent before must still be read as they were meant.
+  if (role_ >= 0) return role_ == 1;
+  return link_ ? link_->isMaster() : true;
+}
 
 // ---------------------------------------------------------------------------------------
 // Start
@@ -128,6 +133,7 @@ bool InGameState_Net::trySetUp() {
 
 void InGameState_Net::setUpFromLineups() {
   const bool master = isMaster();
+  role_ = master ? 1 : 0;
   scoredbyOponent = master;
   scoredbyPlayer = !master;
   const std::string local = storeNet_ ? storeNet_->getString(league::keys::Local) : std::string();
@@ -291,8 +297,8 @@ void InGameState_Net::onGoal(std::int32_t home, std::int32_t away, bool masterSc
 }
 
 void InGameState_Net::onSetPiece(const Args& a) {
-  if (ended_) return;
   const auto s = static_cast<InGameState>(argInt(a, 0, -1));
+  if (ended_ || (s != InGameState::THROW_IN && s != InGameState::CORNER)) return;
   GameObject* toucher = argText(a, 2).empty() ? nullptr : scene().find(argText(a, 2));
   lastTouched = toucher;
   if (ball_) ball_->owner = nullptr;
@@ -316,7 +322,10 @@ void InGameState_Net::onSetPiece(const Args& a) {
   state = lastKnown_ = s;
 }
 
-void InGameState_Net::onEndMatch() { endMatch("the master ended the match"); }
+void InGameState_Net::onEndMatch() {
+  // Only the master ends the match; the same call arriving at the master is not the master's.
+  if (!isMaster()) endMatch("the master ended the match");
+}
 
 void InGameState_Net::publishLocalChange() {
   if (state == lastKnown_ || state == WAITING || ended_) return;

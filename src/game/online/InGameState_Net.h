@@ -151,6 +151,7 @@ class InGameState_Net : public match::InGameState_Script {
   bool ended_ = false;
   bool leaving_ = false;
   match::InGameState lastKnown_ = WAITING;
+  int role_ = -1;  // 1 master, 0 the other phone, -1 before the set-up
   std::int32_t knownHome_ = 0, knownAway_ = 0;
 };
 

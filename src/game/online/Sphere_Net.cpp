@@ -89,7 +89,9 @@ void Sphere_Net::setOwner(GameObject* o) {
   announceOwner(o, false);
 }
 
-void Sphere_Net::releaseBall() { announceOwner(nullptr, false); }
+// Letting go of one's own ball frees it only where this side still held it; taking it off the
+// other phone's holder (a tackle) frees it on both phones.
+void Sphere_Net::releaseBall() { announceOwner(nullptr, isCopy(owner)); }
 
 void Sphere_Net::announceOwner(GameObject* o, bool forced) {
   owner = o;
