@@ -14,6 +14,7 @@
 #include "game/menus/ScreenFadeControl.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
+#include "platform/os/ShareSheet.h"
 #include "platform/render/Gl.h"
 
 namespace app {
@@ -244,7 +245,14 @@ void GameWindow::syncScreen(platform::core::Engine& engine) {
   devices_.setSizes(s.width, s.height, ww, wh);
 }
 
-void GameWindow::attach(platform::core::Engine& engine) { syncScreen(engine); }
+void GameWindow::attach(platform::core::Engine& engine) {
+  syncScreen(engine);
+  // SDL has no share sheet: with a window the shared text goes to the clipboard (stateless,
+  // so it may outlive the window in the engine's services).
+  static platform::os::ClipboardShare clipboard;
+  if (!engine.service<platform::os::ShareSheet>())
+    engine.services().set<platform::os::ShareSheet>(&clipboard);
+}
 
 void GameWindow::toggleFullscreen() {
   bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -274,18 +282,23 @@ bool GameWindow::frame(platform::core::Engine& engine) {
   syncScreen(engine);
 
   std::uint64_t now = SDL_GetPerformanceCounter();
-  float dt =
-      options_.fixedDt
-          ? 1.0f / 60.0f
-          : std::clamp(float(double(now - lastTicks_) / double(SDL_GetPerformanceFrequency())), 0.0f, 0.1f);
+  const double elapsed = lastTicks_ ? double(now - lastTicks_) / double(SDL_GetPerformanceFrequency()) : 0.0;
+  const float dt = options_.fixedDt ? 1.0f / 60.0f : std::clamp(float(elapsed), 0.0f, 0.1f);
   lastTicks_ = now;
 
-  // A minimised game stands still, as a phone app does in the background.
+  // A minimised game stands still, as a phone app does in the background. Otherwise the
+  // match steps at a fixed 60 a second, whatever the display's rate; the picture shows the
+  // latest step.
   auto t1 = Clock::now();
   if (!minimised_) {
-    const platform::input::DeviceFrame& device = devices_.frame();
-    if (auto* in = engine.service<platform::input::Input>()) in->beginFrame(device, dt);
-    engine.step(dt);
+    auto step = [&engine](const platform::input::DeviceFrame& device, float stepDt) {
+      if (auto* in = engine.service<platform::input::Input>()) in->beginFrame(device, stepDt);
+      engine.step(stepDt);
+    };
+    if (options_.fixedDt)
+      stepper_.singleStep(devices_.frame(), step);
+    else
+      stepper_.frame(devices_.frame(), elapsed, step);
   }
   auto t2 = Clock::now();
 

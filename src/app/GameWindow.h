@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include "app/scenes/FixedStepper.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Audio.h"
 #include "platform/render/Devices.h"
@@ -94,6 +95,7 @@ class GameWindow {
   platform::render::Devices devices_;
   Timing timing_;
   std::uint64_t lastTicks_ = 0;
+  FixedStepper stepper_;
   bool paused_ = false, minimised_ = false, quit_ = false;
   std::vector<std::uint8_t> pixels_;
   int keptW_ = 0, keptH_ = 0;

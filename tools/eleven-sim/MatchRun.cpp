@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <memory>
 #include <stdexcept>
 #include <system_error>
 
@@ -18,6 +20,7 @@
 #include "MatchScene.h"
 #include "Modes.h"
 #include "game/match/InGameState_Script.h"
+#include "game/match/MatchEventLog.h"
 #include "game/match/ScorerTimeHUD.h"
 #include "game/match/Sphere.h"
 #include "game/players/GoalKeeper_Script.h"
@@ -113,6 +116,8 @@ MatchOptions parseMatchOptions(const std::vector<std::string>& args) {
       o.json = true;
     else if (a == "--data-dir")
       o.dataDir = value();
+    else if (a == "--events")
+      o.eventsFile = value();
     else if (a == "--seed") {
       const std::string& v = value();
       char* end = nullptr;
@@ -159,6 +164,14 @@ MatchSummary playMatch(const MatchOptions& opt) {
     if (opt.bot) statsObj.addComponent<players::UserBot>();
     sc->awakePending();
 
+    std::ofstream eventsOut;
+    std::unique_ptr<match::MatchEventLog> events;
+    if (!opt.eventsFile.empty()) {
+      eventsOut.open(opt.eventsFile, std::ios::out | std::ios::trunc);
+      if (!eventsOut) throw std::runtime_error("cannot write the events file " + opt.eventsFile);
+      events = std::make_unique<match::MatchEventLog>(*game, eventsOut);
+    }
+
     std::vector<core::GameObject*> field = sc->findAllWithTag("PlayerTeam1");
     for (auto* o : sc->findAllWithTag("OponentTeam")) field.push_back(o);
     std::vector<core::Vec3> lastPos(field.size());
@@ -172,6 +185,7 @@ MatchSummary playMatch(const MatchOptions& opt) {
     const std::string startScene = sc->name();
     while (true) {
       env.frame(dt);
+      if (events) events->poll();
       if (engine.scene() != sc || !engine.pendingScene().empty() || game->resultsRecorded()) break;
       sc->overlay(gui);
       ++out.frames;
@@ -220,6 +234,11 @@ MatchSummary playMatch(const MatchOptions& opt) {
         out.error = fmt::format("the match did not end within {:.0f} simulated seconds", opt.maxSimSeconds);
         break;
       }
+    }
+    events.reset();
+    if (eventsOut.is_open()) {
+      eventsOut.close();
+      if (!eventsOut) throw std::runtime_error("could not finish the events file " + opt.eventsFile);
     }
     // The scene may already be gone: read what the recorder and the controller kept.
     core::Scene* now = engine.scene();
@@ -325,7 +344,7 @@ int runMatchMode(const std::vector<std::string>& args) {
     std::cerr
         << "eleven-sim match: " << e.what() << "\n"
         << "usage: eleven-sim match [--local NATION] [--visit NATION] [--formation F] [--extra] [--seed N]\n"
-           "                        [--user bot|idle] [--data-dir DIR] [--json]\n"
+           "                        [--user bot|idle] [--data-dir DIR] [--json] [--events FILE]\n"
            "The squad data and clips are $ELEVEN_ASSETS, else those installed beside the executable,\n"
            "else the source tree's.\n";
     return 2;
@@ -344,5 +363,6 @@ int runMatchMode(const std::vector<std::string>& args) {
 namespace sim {
 ELEVEN_SIM_MODE("match", runMatchMode,
                 "[--local NATION] [--visit NATION] [--formation F] [--extra] [--seed N] [--user bot|idle] "
-                "[--data-dir DIR] [--json]: plays one whole offline match headless");
+                "[--data-dir DIR] [--json] [--events FILE]: plays one whole offline match headless; --events "
+                "writes one JSON line per match event to FILE");
 }  // namespace sim

@@ -20,6 +20,7 @@ struct MatchOptions {
   bool bot = true;      // --user bot|idle
   std::string dataDir;  // empty: a fresh temporary folder
   bool json = false;
+  std::string eventsFile;  // --events FILE: one JSON line per match event; empty: none
   float frameTime = 1.0f / 60.0f;
   float stuckSeconds = 60.0f;  // no state change and the ball unmoved for this long: stuck
   double maxSimSeconds = 4.0 * 3600.0;

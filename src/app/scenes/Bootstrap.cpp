@@ -1,10 +1,12 @@
 #include "app/scenes/Bootstrap.h"
 
+#include "app/scenes/ChooseTeamScene.h"
 #include "app/scenes/FootballMatchScene.h"
 #include "app/scenes/FootballNetScene.h"
 #include "app/scenes/LobbyScenes.h"
 #include "app/scenes/SettingTeamPlaceholder.h"
 #include "app/scenes/SelectTeamPlaceholder.h"
+#include "app/scenes/StandingsPanel.h"
 #include "game/league/Fixtures.h"
 #include "game/league/SettingsKeys.h"
 #include "game/menus/UILoadScene.h"
@@ -12,6 +14,7 @@
 #include "platform/anim/Animation.h"
 #include "platform/os/Log.h"
 #include "server/EmbeddedServer.h"
+#include "platform/particles/ParticleSystem.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace app {
@@ -75,6 +78,7 @@ void installSystems(platform::core::Engine& engine) {
   platform::physics::PhysicsWorld::install(engine);
   platform::anim::AnimationSystem::install(engine);
   platform::net::NetSession::install(engine);
+  platform::particles::ParticleWorld::install(engine);
 }
 
 void registerServices(platform::core::Engine& engine, const EngineServices& services) {
@@ -98,6 +102,8 @@ void registerScenes(platform::core::Engine& engine) {
   engine.registerScene("Lobby", buildLobbyScene);
   engine.registerScene("CreateRoom_Scene", buildCreateRoomScene);
   registerFootballNetTemplates(engine);
+  engine.registerScene("ChooseTeam_Scene", buildChooseTeamScene);
+  engine.registerScene("Standings", buildStandingsScene);
   engine.registerTemplate("UIMsg", [](platform::core::Scene& scene) -> platform::core::GameObject& {
     return menus::UIMsg::build(scene);
   });

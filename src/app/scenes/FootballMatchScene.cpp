@@ -11,7 +11,6 @@
 #include "game/match/PitchGeometry.h"
 #include "game/match/ScoreHUD.h"
 #include "game/match/ScorerTimeHUD.h"
-#include "game/match/Sombra_Script.h"
 #include "game/match/Sphere.h"
 #include "game/menus/AdmobInGame.h"
 #include "game/online/GoalKeeper_Net.h"
@@ -402,8 +401,8 @@ void buildBall(Scene& s, MatchParts& m) {
   shadow.setTag("ShadowBall");
   sphere.shadowBall = &shadow;
   auto& marker = s.createObject("PlayerSelected");
+  // Drawn flat on the grass, turned along its forward (the steering direction).
   marker.setTag("PlayerSelected");
-  marker.addComponent<match::Sombra_Script>();
   m.game->sphere = &sphere;
   m.follow->target = &ball.transform();
 }

@@ -46,5 +46,13 @@ inline constexpr std::string_view AdBannerUnitId = "AdBannerUnitId";
 inline constexpr std::string_view AdInterstitialUnitId = "AdInterstitialUnitId";
 inline constexpr std::string_view kDefaultBannerUnitId = "eleven-banner";
 inline constexpr std::string_view kDefaultInterstitialUnitId = "eleven-interstitial";
+// Deployment setting: the store page named in the shared victory text. text.
+inline constexpr std::string_view StorePageLink = "StorePageLink";
+inline constexpr std::string_view kDefaultStorePageLink =
+    "https://play.google.com/store/apps/details?id=com.eleven.football";
+// 1 while the next "Football_match" is a quick match from the shield picker: the user plays
+// "Local" against "Visit", nothing is recorded and the match ends at "Menu". The match
+// clears it as it starts. int.
+inline constexpr std::string_view QuickMatch = "QuickMatch";
 
 }  // namespace league::keys

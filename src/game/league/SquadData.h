@@ -29,13 +29,19 @@ struct Team {
 
 struct Teams {
   std::vector<Team> NationTeams;
+  // The squad members (and nations) that could not be read and were left out, one message
+  // each naming the nation and the member ("member 'speed' of PlayerData
+  // NationTeams[2].players[5] (Japan) must be a number").
+  std::vector<std::string> errors;
 };
 
-// Parses the squad text. A malformed text, a missing member or a member of the wrong type
-// throws platform::storage::DataError naming the member and the record
-// ("member 'speed' of PlayerData NationTeams[2].players[5] must be a number").
+// Parses the squad text. A text that is not JSON or has no "NationTeams" array throws
+// platform::storage::DataError. A squad member that cannot be read (a missing field, a field
+// of the wrong type, a height that is not positive) is left out and reported in `errors`; so
+// is a nation without a name or a member list. The rest load.
 Teams parseTeams(std::string_view text);
 // Loads "PlayerData" from the resources and parses it; a missing resource is a DataError too.
+// Every member left out is written to the log.
 Teams loadTeams(const platform::storage::Resources& resources);
 
 // First member with the given shirt number, or null.

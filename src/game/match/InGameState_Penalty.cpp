@@ -2,6 +2,7 @@
 // leaves the totals apart ends it.
 #include "game/match/ControllerHelpers.h"
 #include "game/match/InGameState_Script.h"
+#include "game/match/PitchGeometry.h"
 #include "game/match/Sphere.h"
 #include "game/players/GoalKeeper_Script.h"
 #include "game/players/Goal_Script.h"
@@ -25,6 +26,7 @@ void InGameState_Script::casePenalty() {
   if (goal1) goal1->scored = false;
   if (goal2) goal2->scored = false;
   if (sphere) sphere->bShootButtonFinished = false;
+  penaltyKickLive = false;
   scoredbyPlayer = false;
   scoredbyOponent = false;
   playWhistle();
@@ -124,6 +126,9 @@ void InGameState_Script::casePenaltyDoing2() {
   if (body && body->isKinematic() && (nt(taker, clips::saque_esquina) >= 0.5f || !isPlaying)) {
     ++penaltyTurns;
     body->setKinematic(false);
+    if (taker) launchFrom(*taker, "penalty");
+    penaltyKickLive = true;
+    penaltyKickTime_ = 0.0f;
     if (taker && taker->compareTag(tags::PlayerTeam1)) {
       const Vec3 f = taker->transform().forward();
       const float power = static_cast<float>(barPosition) / 63.0f * 50.0f;
@@ -140,7 +145,24 @@ void InGameState_Script::casePenaltyDoing2() {
       body->setVelocity(taker->transform().forward() * float(c) + Vec3(float(a), float(b), 0.0f));
     }
   }
-  if (!isPlaying) state = InGameState::PENALTY_DONE;
+  if (isPlaying) return;
+  // The kick is judged once, when it has scored or the ball is dead: at rest, past the goal
+  // line, or five seconds after the kick. Only then does the shoot-out move on.
+  if (penaltyKickLive && sphere) {
+    penaltyKickTime_ += time().deltaTime;
+    const Vec3 p = sphere->transform().position();
+    const float speed = body ? core::length(body->velocity()) : 0.0f;
+    const bool beyond =
+        std::abs(p.z) > pitch::kHalfLength + pitch::kGoalDepth + 0.5f ||
+        (std::abs(p.z) > pitch::kHalfLength + 0.3f && std::abs(p.x) > pitch::kGoalHalfWidth + 0.5f);
+    if (!(speed < 0.5f || beyond || penaltyKickTime_ > 5.0f)) return;
+    penaltyKickLive = false;
+  }
+  note("shoot_out",
+       (penaltyTurns % 2 != 0 ? goal2 : goal1) && (penaltyTurns % 2 != 0 ? goal2 : goal1)->scored ? "scored"
+                                                                                                  : "missed",
+       taker);
+  state = InGameState::PENALTY_DONE;
 }
 
 void InGameState_Script::casePenaltyDone() {
@@ -176,6 +198,7 @@ void InGameState_Script::casePenaltyDone() {
     return;
   }
   playWhistle();
+  note("shoot_out", "end", nullptr);
   if (keeperScript_) keeperScript_->state = GoalKeeper_State::RESTING;
   if (keeperOponentScript_) keeperOponentScript_->state = GoalKeeper_State::RESTING;
   state = InGameState::PENALTY_END;
@@ -184,6 +207,11 @@ void InGameState_Script::casePenaltyDone() {
 void InGameState_Script::casePenaltyEnd() {
   timeToRest -= time().deltaTime;
   if (!(timeToRest < 0.0f) || sceneRequested_) return;
+  if (quickMatch) {
+    scene().engine().loadScene(nextScene());
+    sceneRequested_ = true;
+    return;
+  }
   platform::os::log("calculateDataAfterRound: 1141");
   calculateDataAfterRound();
   scene().engine().loadScene(scenes::Select_Team);

@@ -11,6 +11,7 @@
 #include "game/league/SettingsKeys.h"
 #include "game/league/SquadData.h"
 #include "game/league/lineUps.h"
+#include "game/match/MatchEvents.h"
 #include "game/match/ScorerTimeHUD.h"
 #include "game/match/Sphere.h"
 #include "game/menus/AdmobInGame.h"
@@ -51,6 +52,11 @@ InGameState_Script* InGameState_Script::of(core::Scene& scene) {
   return cam ? cam->getComponent<InGameState_Script>() : nullptr;
 }
 
+void InGameState_Script::note(std::string_view type, std::string_view what, const GameObject* by,
+                              const Vec3* at) const {
+  if (events) events->event(type, what, by, at);
+}
+
 bool InGameState_Script::isUserSide(const GameObject* o) {
   return o && (o->compareTag(tags::PlayerTeam1) || o->compareTag(tags::GoalKeeper));
 }
@@ -61,6 +67,7 @@ bool InGameState_Script::isCpuSide(const GameObject* o) {
 void InGameState_Script::awake() {
   store_ = scene().engine().service<platform::storage::KeyValueStore>();
   data_ = scene().engine().service<platform::storage::DataFolder>();
+  readQuickMatch();
   applyFormation();
 }
 
@@ -79,9 +86,21 @@ void InGameState_Script::applyFormation() {
   for (std::size_t i = 0; i < players.size() && i < table->size(); ++i) {
     if (!players[i]) continue;
     auto& t = players[i]->transform();
-    t.setPosition(Vec3((*table)[i].x, t.position().y, (*table)[i].y));
+    const Vec2 slot = (*table)[i];
+    t.setPosition(Vec3(slot.x, t.position().y, slot.y));
+    // The role is the slot's: who goes into the box at corners and who receives goal kicks
+    // follows where the player stands, not the shape the scene was built with.
+    if (auto* ps = players[i]->getComponent<Player_Script>()) ps->type = roleOfSlot(slot.y);
     if (info == "3-5-2") platform::os::log("3-5-2");
   }
+}
+
+TypePlayer InGameState_Script::roleOfSlot(float z) {
+  // The user's half is z < 0: the back line stands at -40.5, the midfield from -23 to -16,
+  // the forwards at -8.
+  if (z <= -35.0f) return TypePlayer::DEFENDER;
+  if (z >= -12.0f) return TypePlayer::ATTACKER;
+  return TypePlayer::MIDDLER;
 }
 
 void InGameState_Script::start() {
@@ -149,7 +168,7 @@ void InGameState_Script::loadSquads() {
   const std::string local = store_ ? store_->getString(league::keys::Local) : std::string();
   const std::string visit = store_ ? store_->getString(league::keys::Visit) : std::string();
   std::string grass;
-  if (local == kUserNation) {
+  if (quickMatch || local == kUserNation) {
     awayTeam = visit;
     grass = std::string(resources::Grass_01);
   } else {
@@ -164,8 +183,12 @@ void InGameState_Script::loadSquads() {
   std::vector<std::int32_t> nums;
   try {
     auto list = data_ ? league::lineUps(*data_).read() : std::vector<league::lineUp>();
-    if (!list.empty())
+    // A quick match uses the stored lineup only when it was made for the nation picked.
+    if (!list.empty() && (!quickMatch || list[0].name == userTeam))
       nums = list[0].playerNums;
+    else if (quickMatch)
+      platform::os::log("lineup: quick match; " + userTeam +
+                        " is taken from the squad in shirt-number order");
     else
       platform::os::log(
           "lineup: no lineup stored; the user's side is taken from the squad in shirt-number order");
@@ -175,7 +198,7 @@ void InGameState_Script::loadSquads() {
   }
   if (haveSquads && nums.size() < 11) {
     for (const league::Team& t : squads.NationTeams)
-      if (t.nation == kUserNation) {
+      if (t.nation == userTeam) {
         const std::size_t stored = nums.size();
         completeLineup(nums, t);
         if (stored > 0 && nums.size() > stored)
@@ -188,7 +211,7 @@ void InGameState_Script::loadSquads() {
   // 5. Names, attributes and heights.
   if (haveSquads) {
     for (const league::Team& t : squads.NationTeams) {
-      if (t.nation == kUserNation) {
+      if (t.nation == userTeam) {
         for (std::size_t k = 0; k < nums.size() && k <= 10; ++k) {
           const league::playerInfor* m = league::findMember(t, nums[k]);
           if (!m) continue;
@@ -201,7 +224,9 @@ void InGameState_Script::loadSquads() {
             dress(players[k - 1]->getComponent<Player_Script>(), *players[k - 1], *m);
           }
         }
-      } else if (t.nation == awayTeam) {
+      }
+      // Not "else": a quick match may put the same nation on both sides.
+      if (t.nation == awayTeam) {
         for (GameObject* o : oponents) {
           auto* ps = o->getComponent<Player_Script>();
           if (!ps) continue;
@@ -236,6 +261,10 @@ void InGameState_Script::loadSquads() {
 }
 
 void InGameState_Script::LoadTeams() {
+  if (quickMatch) {
+    dressQuickMatchKits();
+    return;
+  }
   if (localMaterial) localMaterial->texture = std::string(resources::KitRed);
   if (!visitMaterial) return;
   if (awayTeam == "Japan")
@@ -401,6 +430,7 @@ void InGameState_Script::casePrepareToKickOff() {
     kicker->state = Player_State::KICK_OFFER;
     sphere->owner = &kicker->gameObject();
     sphere->changeBtnUI = true;
+    note("restart", "kick_off", &kicker->gameObject());
   };
   if (scoredbyOponent) kickOff(passer, passed, Vec3(-1.0f, 0.0f, 0.0f));
   if (scoredbyPlayer) kickOff(passer_oponent, passed_oponent, Vec3(1.0f, 0.0f, 0.0f));
@@ -424,7 +454,7 @@ void InGameState_Script::casePlaying() {
   if (m < 91) return;
   if (bFirstHalf == 2) {
     finalWhistle();
-    if (store_) {
+    if (store_ && !quickMatch) {
       store_->setInt(league::keys::ScoreLocal, score_player);
       store_->setInt(league::keys::ScoreVisit, score_visiting);
     }
@@ -437,7 +467,7 @@ void InGameState_Script::casePlaying() {
   }
   if (m < 121 || bFirstHalf != 4) return;
   finalWhistle();
-  if (store_) {
+  if (store_ && !quickMatch) {
     store_->setInt(league::keys::ScoreLocal, score_player);
     store_->setInt(league::keys::ScoreVisit, score_visiting);
   }
@@ -512,6 +542,10 @@ void InGameState_Script::caseResting() {
 
 void InGameState_Script::endOfMatch(const char* debugLine) {
   if (sceneRequested_) return;
+  if (quickMatch) {
+    endQuickMatch();
+    return;
+  }
   if (!resultsRecorded_) platform::os::log(debugLine);
   if (score_player > score_visiting) {
     // A banner still on screen is waited for; the overlay then leads on by itself.

@@ -51,6 +51,7 @@ using platform::core::Vec3;
 
 class Sphere;
 class ScorerTimeHUD;
+class MatchEvents;
 
 class InGameState_Script : public platform::core::Behaviour {
  public:
@@ -75,6 +76,9 @@ class InGameState_Script : public platform::core::Behaviour {
   Transform* center = nullptr;
   Vec3 target_throw_in{0.0f};
   GameObject* whoLastTouched = nullptr;
+  // `lastTouched` as it was when the ball crossed a touch or goal line (set by the line
+  // volumes); the restart that follows is decided by it.
+  GameObject* touchedBeforeOut = nullptr;
   GameObject* candidateToThrowIn = nullptr;
   float timeToSaqueOponent = 3.0f;
   Transform* cornerSource = nullptr;
@@ -101,6 +105,9 @@ class InGameState_Script : public platform::core::Behaviour {
   players::Goal_Script* goal1 = nullptr;
   players::Goal_Script* goal2 = nullptr;
   std::int32_t penaltyTurns = 0;
+  // The shoot-out kick just taken may still score: set when it is kicked, cleared when it is
+  // judged (a goal, or the ball dead).
+  bool penaltyKickLive = false;
   bool isShootPen = false;
   platform::input::VirtualJoystick* joystick = nullptr;
   GameObject* map = nullptr;
@@ -111,8 +118,17 @@ class InGameState_Script : public platform::core::Behaviour {
   GameObject* penalty_Board = nullptr;
   std::int32_t barPosition = 0;
   std::string awayTeam;
+  // The quick match of the shield picker (stored "QuickMatch" = 1 when the scene starts): the
+  // user plays `userTeam` (the stored "Local") against "Visit", nothing is recorded and the
+  // match ends at "Menu". Otherwise the user is Viet Nam of the campaign.
+  bool quickMatch = false;
+  std::string userTeam{kUserNation};
   platform::core::Ref<GameObject> sceneLoad;
   std::vector<Vec2> infor_442, infor_352, infor_451, infor_541;
+  // Listener for the match's events (kicks, goals, balls out, restarts), or none.
+  MatchEvents* events = nullptr;
+  void note(std::string_view type, std::string_view what, const GameObject* by,
+            const Vec3* at = nullptr) const;
 
   // Engine steps.
   void awake() override;   // applies the stored formation (before any object's start)
@@ -120,7 +136,8 @@ class InGameState_Script : public platform::core::Behaviour {
   void update() override;  // the dispatch
   void onApplicationPause(bool paused) override;
 
-  // Kit loader: user kit always red; CPU kit by nation.
+  // Kit loader: user kit always red; CPU kit by nation. In a quick match both kits follow the
+  // nations, the away side changing when both would wear the same.
   void LoadTeams();
   // Nearest member of the list to the ball, skipping unselectable players (distance < 1000).
   GameObject* SearchPlayerNearBall(const std::vector<GameObject*>& arrayPlayers);
@@ -140,10 +157,19 @@ class InGameState_Script : public platform::core::Behaviour {
   static bool isUserSide(const GameObject* o);  // "PlayerTeam1" or "GoalKeeper"
   static bool isCpuSide(const GameObject* o);   // "OponentTeam" or "GoalKeeper_Oponent"
   bool resultsRecorded() const { return resultsRecorded_; }
+  // The role of a formation slot by how far up the user's half (z < 0) it stands.
+  static TypePlayer roleOfSlot(float z);
 
  private:
   void applyFormation();
   void loadSquads();
+  // The quick match (InGameState_QuickMatch.cpp): reads and clears the stored flag; the kits
+  // of the two picks; the end that records nothing and leads to nextScene().
+  void readQuickMatch();
+  void dressQuickMatchKits();
+  void endQuickMatch();
+  // The scene after the match: "Menu" for a quick match, else "Select_Team".
+  std::string_view nextScene() const;
   void finalWhistle();
   void endOfMatch(const char* debugLine);
   void showBanner(std::string_view text);
@@ -175,6 +201,8 @@ class InGameState_Script : public platform::core::Behaviour {
   void takerFacing(GameObject& taker);
   GameObject* randomReceiver(const std::vector<GameObject*>& side, const GameObject* exclude);
   void ballOnHand(GameObject& taker);
+  GameObject* throwInReceiver(const std::vector<GameObject*>& side, const GameObject& taker);
+  void launchFrom(GameObject& taker, std::string_view what);
 
   platform::input::Input* input_ = nullptr;
   platform::storage::KeyValueStore* store_ = nullptr;
@@ -187,6 +215,7 @@ class InGameState_Script : public platform::core::Behaviour {
   // memory and written once.
   std::vector<league::team>* working_ = nullptr;
   bool resultsRecorded_ = false;
+  float penaltyKickTime_ = 0.0f;
   bool sceneRequested_ = false;
 };
 

@@ -3,6 +3,7 @@
 
 #include "game/match/ControllerHelpers.h"
 #include "game/match/InGameState_Script.h"
+#include "game/match/PitchGeometry.h"
 #include "game/match/Sphere.h"
 #include "game/players/GoalKeeper_Script.h"
 #include "game/players/Player_Script.h"
@@ -107,7 +108,10 @@ void InGameState_Script::PutPlayersInCornerArea(const std::vector<GameObject*>& 
 // Throw-in
 
 void InGameState_Script::caseThrowIn() {
-  whoLastTouched = lastTouched;
+  // The side that throws is the one that did not touch the ball last before it crossed the
+  // line; touches after that (while the ball rolls on for two seconds) do not change it.
+  whoLastTouched = touchedBeforeOut ? touchedBeforeOut : lastTouched;
+  touchedBeforeOut = nullptr;
   for (auto* side : {&playerScripts_, &oponentScripts_})
     for (Player_Script* ps : *side)
       if (ps) ps->state = Player_State::MOVE_AUTOMATIC;
@@ -119,6 +123,11 @@ void InGameState_Script::caseThrowIn() {
   if (!taker) taker = nearestOf(side, sphere->transform().position());
   candidateToThrowIn = taker;
   if (!taker) return;
+  // The thrower stands on the touch line where the ball crossed it, not where the ball was
+  // seen out.
+  positionSide.x = positionSide.x < 0.0f ? -pitch::kHalfWidth : pitch::kHalfWidth;
+  positionSide.z = core::clamp(positionSide.z, -pitch::kHalfLength, pitch::kHalfLength);
+  note("restart", "throw_in", taker, &positionSide);
   auto& t = taker->transform();
   t.setPosition(Vec3(positionSide.x, t.position().y, positionSide.z));
   takerFacing(*taker);
@@ -180,18 +189,9 @@ void InGameState_Script::caseThrowInDoing() {
   // The throw is made at half the clip, and at the latest when the clip ends.
   if ((n >= 0.5f || !isPlaying) && kinematic) {
     body->setKinematic(false);
+    launchFrom(*taker, "throw_in");
     const std::vector<GameObject*>& side = taker->compareTag(tags::PlayerTeam1) ? players : oponents;
-    const auto& cam = transform();
-    GameObject* receiver = nullptr;
-    float best = 1000.0f;
-    for (GameObject* o : side) {
-      if (!o || o == taker) continue;
-      const Vec3 l = cam.inverseTransformPoint(o->transform().position());
-      if (core::length(l) < 25.0f && std::abs(l.x) < best) {
-        best = std::abs(l.x);
-        receiver = o;
-      }
-    }
+    GameObject* receiver = throwInReceiver(side, *taker);
     if (receiver) {
       faceFlat(taker->transform(), receiver->transform().position());
       sphere->calcBallisticVelocityVector(receiver->transform().position(), 1.4f);
@@ -201,6 +201,37 @@ void InGameState_Script::caseThrowInDoing() {
     }
   }
   if (!isPlaying) state = InGameState::THROW_IN_DONE;
+}
+
+GameObject* InGameState_Script::throwInReceiver(const std::vector<GameObject*>& side,
+                                                const GameObject& taker) {
+  // The nearest team-mate on the pitch within 25 m, at least a few metres away so that the
+  // throw is a throw; a team-mate off the pitch (sent back from the line) is never chosen.
+  const Vec3 from = taker.transform().position();
+  GameObject* best = nullptr;
+  float bestDistance = 25.0f;
+  for (GameObject* o : side) {
+    if (!o || o == &taker) continue;
+    const Vec3 p = o->transform().position();
+    if (std::abs(p.x) > pitch::kHalfWidth - 1.0f || std::abs(p.z) > pitch::kHalfLength - 1.0f) continue;
+    const float d = core::distance(Vec3(p.x, 0.0f, p.z), Vec3(from.x, 0.0f, from.z));
+    if (d >= 4.0f && d < bestDistance) {
+      bestDistance = d;
+      best = o;
+    }
+  }
+  return best;
+}
+
+void InGameState_Script::launchFrom(GameObject& taker, std::string_view what) {
+  // Every set-piece launch frees the ball first (a ball with an owner is carried, whatever
+  // its velocity) and makes the taker the last toucher.
+  if (sphere) {
+    sphere->owner = nullptr;
+    sphere->changeBtnUI = true;
+  }
+  lastTouched = &taker;
+  note("kick", what, &taker);
 }
 
 void InGameState_Script::caseThrowInDone() {
@@ -215,10 +246,12 @@ void InGameState_Script::caseThrowInDone() {
 // Corner or goal kick
 
 void InGameState_Script::caseCorner() {
-  whoLastTouched = lastTouched;
+  whoLastTouched = touchedBeforeOut ? touchedBeforeOut : lastTouched;
+  touchedBeforeOut = nullptr;
   playWhistle();
   const bool cpuLine = cornerTrigger && cornerTrigger->compareTag(tags::Corner_Oponent);
   if ((cpuLine && isUserSide(whoLastTouched)) || (!cpuLine && isCpuSide(whoLastTouched))) {
+    note("restart", "goal_kick", goalKeeper);
     state = InGameState::GOAL_KICK;
     return;
   }
@@ -240,6 +273,8 @@ void InGameState_Script::caseCorner() {
   GameObject* taker = SearchPlayerNearBall(attack);
   if (!taker) taker = nearestOf(attack, sphere->transform().position());
   candidateToThrowIn = taker;
+  const Vec3 spot = cornerSource ? cornerSource->position() : sphere->transform().position();
+  note("restart", "corner", taker, &spot);
 
   for (players::GoalKeeper_Script* k : {keeperScript_, keeperOponentScript_}) {
     if (!k) continue;
@@ -303,6 +338,7 @@ void InGameState_Script::caseCornerDoing2() {
   if (body && body->isKinematic() && (nt(taker, clips::saque_esquina) >= 0.5f || !isPlaying)) {
     body->setKinematic(false);
     if (auto* c = sphere->collider()) c->setTrigger(false);
+    if (taker) launchFrom(*taker, "corner");
     const bool user = taker && taker->compareTag(tags::PlayerTeam1);
     const bool cpu = taker && taker->compareTag(tags::OponentTeam);
     GameObject* receiver = (user || cpu) ? randomReceiver(user ? players : oponents, taker) : nullptr;
@@ -382,6 +418,7 @@ void InGameState_Script::caseGoalKickKicking() {
   const bool isPlaying = playing(goalKeeper, clips::saque_esquina);
   if (body && body->isKinematic() && (nt(goalKeeper, clips::saque_esquina) >= 0.5f || !isPlaying)) {
     body->setKinematic(false);
+    if (goalKeeper) launchFrom(*goalKeeper, "goal_kick");
     GameObject* receiver = nullptr;
     if (goalKeeper && goalKeeper->compareTag(tags::GoalKeeper_Oponent))
       receiver = randomReceiver(oponents, nullptr);

@@ -12,7 +12,7 @@ void ScoreHUD::start() {
   if (!inGame) inGame = InGameState_Script::of(scene());
   // "Local" does not change during a match: read once here rather than every frame.
   if (auto* store = scene().engine().service<platform::storage::KeyValueStore>())
-    userAtHome_ = store->getString(league::keys::Local) == kUserNation;
+    userAtHome_ = (inGame && inGame->quickMatch) || store->getString(league::keys::Local) == kUserNation;
 }
 
 std::string ScoreHUD::text(bool userAtHome, std::int32_t p, std::int32_t v) {

@@ -182,8 +182,14 @@ void Sphere::ActivateNearestPlayer(bool isChanged) {
   if (blobPlayerSelected) {
     auto& mt = blobPlayerSelected->transform();
     mt.setPosition(inputPlayer->transform().position() + Vec3(0.0f, 0.1f, 0.0f));
-    const Vec3 m = mt.position();
-    if (fHorizontal != 0.0f || fVertical != 0.0f) mt.lookAt(Vec3(m.x + fHorizontal, m.y, m.z + fVertical));
+    // It points where the stick steers the player: along the camera's right and forward.
+    if (fHorizontal != 0.0f || fVertical != 0.0f) {
+      const core::Transform* cam = inGame ? &inGame->transform() : nullptr;
+      Vec3 d = (cam ? cam->right() : core::vec3::right) * fHorizontal +
+               (cam ? cam->forward() : core::vec3::forward) * fVertical;
+      d.y = 0.0f;
+      if (d.x * d.x + d.z * d.z > 1e-8f) mt.setRotation(core::lookRotation(d));
+    }
   }
   if (players::Player_Script* ps = scriptOf(inputPlayer)) {
     switch (ps->state) {
@@ -264,6 +270,9 @@ Vec3 Sphere::ballisticVelocity(const Vec3& from, const Vec3& target, float g, fl
 }
 
 void Sphere::calcBallisticVelocityVector(const Vec3& target, float force) {
+  // A launched ball has no owner: the carry step would hold it at the feet whatever its speed.
+  owner = nullptr;
+  changeBtnUI = true;
   if (body_) body_->setKinematic(false);
   if (collider_) collider_->setTrigger(false);
   float g = 9.81f;

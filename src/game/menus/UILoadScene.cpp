@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/menus/Celebrations.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Elements.h"
@@ -20,7 +21,7 @@ void UILoadScene::update() {
       if (t.phase == platform::input::TouchPhase::Began) tapped = true;
   if (shown >= secondsToLeave || (tapped && shown >= minimumSeconds)) {
     leaving_ = true;
-    scene().engine().loadScene("Select_Team");
+    scene().engine().loadScene(nextScene);
   }
 }
 
@@ -32,6 +33,8 @@ platform::core::GameObject& UILoadScene::build(platform::core::Scene& scene) {
   r.sortOrder = 800;
   auto& bg = o.addComponent<platform::ui::Image>();
   bg.color = {0.0f, 0.0f, 0.0f, 0.6f};
+  // The overlay follows a win of the user's side, whose kit is the local one.
+  addScreenConfetti(scene, o, "LocalKit", 801);
   auto& to = scene.createObject("Title", &o);
   auto& tr = to.addComponent<platform::ui::RectPlacement>();
   tr.anchor = {0.5f, 0.6f};

@@ -1,6 +1,8 @@
 #pragma once
-// The overlay after a won offline match: a short celebration that leads to "Select_Team" by
-// itself after a few seconds or at a tap.
+// The overlay after a won offline match: a short celebration that leads on by itself (to
+// "Select_Team", or "Menu" after a quick match) after a few seconds or at a tap.
+#include <string>
+
 #include "platform/core/Component.h"
 
 namespace platform::ui {
@@ -12,7 +14,8 @@ namespace menus {
 class UILoadScene : public platform::core::Behaviour {
  public:
   float secondsToLeave = 5.0f;
-  float minimumSeconds = 0.5f;  // a tap earlier than this is the end of the winning play
+  float minimumSeconds = 0.5f;            // a tap earlier than this is the end of the winning play
+  std::string nextScene = "Select_Team";  // "Menu" after a quick match
   platform::ui::Text* title = nullptr;
 
   void start() override;

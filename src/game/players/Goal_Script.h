@@ -33,11 +33,22 @@ class Goal_Script : public platform::core::Behaviour {
   platform::core::Ref<platform::core::GameObject> UIMsg;
 
   void start() override;
+  void fixedUpdate() override;
   void onTriggerEnter(platform::physics::Collider& other) override;
   void onTriggerStay(platform::physics::Collider& other) override;
 
   // Pulls the net vertices near the ball towards it; the others go back to rest.
   void deformNet(const platform::core::Vec3& ballWorld);
+
+ private:
+  // Follows the ball across the goal line: only a ball that crossed it between the posts
+  // and under the bar scores.
+  void trackBall();
+  bool tracked_ = false;
+  bool crossedInMouth_ = false;
+  platform::core::Vec3 prevBall_{0.0f};     // in the goal's frame
+  platform::core::Vec3 prevOutside_{0.0f};  // the last place outside the goal, goal's frame
+  platform::core::Vec3 crossing_{0.0f};     // where it last crossed the line, world
 };
 
 }  // namespace players

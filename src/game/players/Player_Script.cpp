@@ -247,6 +247,8 @@ void Player_Script::update() {
         playClip("pass");
         timeToBeSelectable = clipLength("pass");
         state = Player_State::PASSING;
+        // The kick-off goes to the kick-off partner, never to a target left from open play.
+        kickOffPass_ = true;
         // the kick-off press is consumed here, or the receiver would pass straight on
         if (sphere) sphere->pressiPhonePassButton = false;
         access::setMatchState(inGame, InGameState::PLAYING);
@@ -562,6 +564,9 @@ void Player_Script::Case_Controlling() {
           ballBody_->setVelocity(norm(actualVelocityPlayer) * static_cast<float>(random().range(5, 10)) *
                                  Speed);
         access::setOwner(s, nullptr);
+        // the dribbler keeps the ball in all but name: the buttons keep their faces
+        s.changeBtnUI = false;
+        if (inGame) inGame->note("kick", "push", &gameObject());
         playerLog("uncontroll ball");
       }
     }
@@ -631,16 +636,28 @@ void Player_Script::setCurl(const Transform* aim, bool userRule) {
 }
 
 void Player_Script::stepPassing(bool longPass) {
-  if (!isPlaying("pass")) state = Player_State::MOVE_AUTOMATIC;
+  if (!isPlaying("pass")) {
+    state = Player_State::MOVE_AUTOMATIC;
+    kickOffPass_ = false;
+  }
   if (!(nt("pass") > 0.1f && holdsBall())) return;
   release();
-  if (isPlayerTeam_) {
+  const bool kickOff = kickOffPass_;
+  kickOffPass_ = false;
+  if (kickOff) {
+    Player_Script* mate = nullptr;
+    if (inGame) mate = isPlayerTeam_ ? inGame->passed : inGame->passed_oponent;
+    target = mate && mate != this ? &mate->gameObject() : nullptr;
+    if (isPlayerTeam_ && sphere) access::setInputPlayer(*sphere, target);
+  } else if (isPlayerTeam_) {
     if (longPass)
       longPassSearch(players);
     else
       shortPassSearch(players, true);
     if (sphere) access::setInputPlayer(*sphere, target);
   }
+  // A pass into space leaves the user in control of the team-mate nearest the ball.
+  if (isPlayerTeam_ && sphere && !target) sphere->ActivateNearestPlayer(true);
   if (!ballBody_ || !sphere) return;
   if (!longPass) {
     if (target) {
@@ -661,6 +678,7 @@ void Player_Script::stepPassing(bool longPass) {
       sphere->calcBallisticVelocityVector(Vec3(0.0f, bp.y, bp.z + 1.0f), 1.55f);
     }
   }
+  if (inGame) inGame->note("kick", kickOff ? "kick_off" : longPass ? "long_pass" : "pass", &gameObject());
   notePass();
 }
 
@@ -681,6 +699,7 @@ void Player_Script::stepShooting() {
     float r = random().range(1.0f, 7.0f);
     access::kick(*sphere, Vec3(f.x * 28.0f * k, k * r, f.z * 28.0f * k));
   }
+  if (inGame) inGame->note("kick", "shot", &gameObject());
   noteShot();
 }
 
@@ -699,7 +718,9 @@ void Player_Script::stepGoToAttacking(float dt) {
     } else if (ballObject_ && ballObject_->transform().position().y > 2.0f) {
       timeToBeSelectable = clipLength("heading_fullscale");
       temporallyUnselectable = true;
-      if (goalAtt) steerTowards(goalAtt->position(), 50.0f);
+      // aimed at the goal attacked, as a volley is: a header along the run to the ball would
+      // send a throw-in straight back over the line it came from
+      if (goalAtt) faceFlat(goalAtt->position());
       playClip("heading_fullscale");
       state = Player_State::HEADING;
     } else {
@@ -788,6 +809,7 @@ void Player_Script::Case_Oponent_Attack() {
       access::setOwner(*sphere, nullptr);
       playerLog("uncontroll ball");
       sphere->changeBtnUI = false;
+      if (inGame) inGame->note("kick", "push", &gameObject());
     }
   }
 
@@ -915,6 +937,7 @@ void Player_Script::onCollisionStay(const platform::physics::Collision& c) {
       float k = core::clamp(D / 22.0f, 1.0f, 1.5f);
       float r = random().range(1.0f, 5.0f);
       if (sphere) access::kick(*sphere, Vec3(f.x * 20.0f * k, k * r, f.z * 20.0f * k));
+      if (inGame) inGame->note("kick", "header", &gameObject());
       playClip("rest");
       state = isPlayerTeam_ ? Player_State::MOVE_AUTOMATIC : Player_State::STOLE_BALL;
       noteShot();
@@ -925,8 +948,9 @@ void Player_Script::onCollisionStay(const platform::physics::Collision& c) {
       float k = core::clamp(D / 22.0f, 1.2f, 2.0f);
       float r = random().range(2.0f, 6.0f);
       if (sphere) access::kick(*sphere, Vec3(f.x * 28.0f * k, k * r, f.z * 28.0f * k));
+      if (inGame) inGame->note("kick", "volley", &gameObject());
       noteShot();
-    } else if (!temporallyUnselectable &&
+    } else if (!temporallyUnselectable && !takingSetPiece() &&
                transform().inverseTransformPoint(other->transform().position()).y < 1.5f) {
       if (access::owner(s) != &gameObject()) {
         other->transform().setRotation(core::kIdentity);
@@ -988,6 +1012,11 @@ void Player_Script::onCollisionStay(const platform::physics::Collision& c) {
     op->playClip("starting_ball");
     op->state = Player_State::CONTROLLING;
   }
+}
+
+bool Player_Script::takingSetPiece() const {
+  // A set-piece taker does not retake the ball he is placing or kicking.
+  return inGame && inGame->candidateToThrowIn == &gameObject() && inGame->state != InGameState::PLAYING;
 }
 
 void Player_Script::notePass() {

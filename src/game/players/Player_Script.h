@@ -179,6 +179,8 @@ class Player_Script : public platform::core::Behaviour {
   platform::core::Quat faceRot_{1, 0, 0, 0};
   void notePass();
   void noteShot();
+  bool takingSetPiece() const;
+  bool kickOffPass_ = false;  // the pass under way is the kick-off
 };
 
 }  // namespace players

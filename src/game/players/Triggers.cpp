@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "game/match/NetMesh.h"
+#include "game/menus/Celebrations.h"
 #include "game/menus/UIMsg.h"
 #include "game/players/Area_Script.h"
 #include "game/players/Banda_Script.h"
@@ -15,6 +16,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/ui/Elements.h"
 
 namespace players {
@@ -47,15 +49,68 @@ void Goal_Script::start() {
   source = gameObject().getComponents<platform::core::AudioSource>();
 }
 
+void Goal_Script::fixedUpdate() { trackBall(); }
+
+void Goal_Script::trackBall() {
+  if (!sphere) return;
+  auto* box = getComponent<platform::physics::BoxCollider>();
+  const Transform* frame = transform().parent();
+  if (!box || !frame) return;
+  // The mouth in the goal's frame (local +z out of the pitch): the volume's near face is the
+  // line the ball must be wholly over, its width and height those of the mouth.
+  const Vec3 c = transform().localPosition() + box->center(), h = box->size() * 0.5f;
+  const Vec3 p = frame->inverseTransformPoint(sphere->transform().position());
+  // The volume reports the ball as soon as it overlaps it, so the ball counts as over the
+  // line once its centre is within a radius of the near face.
+  const float radius = sphere->collider() ? sphere->collider()->radius() : 0.0f;
+  const float line = c.z - h.z - radius;
+  if (tracked_ && prevBall_.z <= line && p.z > line) {
+    const float k = (line - prevBall_.z) / (p.z - prevBall_.z);
+    const Vec3 x = prevBall_ + (p - prevBall_) * k;
+    crossedInMouth_ = std::abs(x.x - c.x) <= h.x && x.y <= c.y + h.y;
+    crossing_ = frame->transformPoint(x);
+  } else if (p.z <= line) {
+    crossedInMouth_ = false;
+  }
+  const bool inside = std::abs(p.x - c.x) <= h.x && p.y <= c.y + h.y && p.z > line && p.z <= c.z + h.z;
+  if (!inside) prevOutside_ = p;
+  prevBall_ = p;
+  tracked_ = true;
+}
+
 void Goal_Script::onTriggerEnter(platform::physics::Collider& other) {
   if (!other.gameObject().compareTag("Ball")) return;
-  if (sphere) access::release(*sphere);
   const InGameState st = access::matchState(ingame);
+  trackBall();
+  if (tracked_ && !crossedInMouth_) {
+    // In through the side netting or the roof (a fast ball can pass a thin net within one
+    // physics step): the net stops it, on the side it came from, and it is no goal.
+    if (sphere) {
+      auto* body = sphere->body();
+      const Transform* frame = transform().parent();
+      if (body && frame) {
+        sphere->transform().setPosition(frame->transformPoint(prevOutside_));
+        body->setVelocity(Vec3(0.0f));
+      }
+      if (ingame) ingame->note("goal_refused", "outside_the_posts", ingame->lastTouched, &crossing_);
+    }
+    return;
+  }
+  // In the shoot-out only the kick being taken can score, and it is judged once; balls
+  // that arrive before the kick or after it was judged count for nothing.
+  const bool shootOut = inShootOut(st) || st == InGameState::PENALTY_DONE || st == InGameState::PENALTY_END;
+  const bool liveKick = st == InGameState::PENALTY_DOING_2 && ingame && ingame->penaltyKickLive;
+  if (shootOut && !liveKick) {
+    if (ingame && st != InGameState::RESTING)
+      ingame->note("goal_refused", "shoot_out_dead_ball", nullptr, nullptr);
+    return;
+  }
+  if (sphere) access::release(*sphere);
   if (goalKeeper) {
-    if (!inShootOut(st)) goalKeeper->state = match::GoalKeeper_State::GOAL_KICK;
+    if (!shootOut) goalKeeper->state = match::GoalKeeper_State::GOAL_KICK;
     if (auto* a = goalKeeper->animation()) a->queue("rest");
   }
-  if (st != InGameState::GOAL && st != InGameState::RESTING && !scored && ingame) {
+  if (st != InGameState::GOAL && !scored && ingame) {
     int r = ingame->penaltyTurns % 10;
     std::size_t mark = r == 0 ? 9u : static_cast<std::size_t>(r - 1);
     if (mark < ingame->shoot_marks.size() && ingame->shoot_marks[mark])
@@ -70,9 +125,14 @@ void Goal_Script::onTriggerEnter(platform::physics::Collider& other) {
       ingame->scoredbyOponent = true;
     }
     scored = true;
+    if (liveKick) ingame->penaltyKickLive = false;
+    const Vec3 at = tracked_ ? crossing_ : sphere ? sphere->transform().position() : Vec3(0.0f);
+    ingame->note("goal", liveKick ? "shoot_out" : "match", ingame->lastTouched, &at);
+    menus::spawnGoalConfetti(scene(), transform().position(),
+                             ingame->scoredbyPlayer ? "LocalKit" : "VisitKit");
   }
   if (ingame) ingame->timeToChangeState = 2.0f;
-  if (!inShootOut(st)) {
+  if (!shootOut) {
     if (!UIMsg) UIMsg = showBanner(scene(), "GOAL!");
     access::setMatchState(ingame, InGameState::GOAL);
   }
@@ -184,6 +244,8 @@ void Banda_Script::ballOut(GameObject& o, const Vec3* where) {
       inGame_->timeToChangeState = 2.0f;
       inGame_->state = InGameState::THROW_IN;
       inGame_->positionSide = where ? *where : o.transform().position();
+      inGame_->touchedBeforeOut = inGame_->lastTouched;
+      inGame_->note("out", "touch_line", inGame_->lastTouched, &inGame_->positionSide);
     }
     if (!UIMsg) UIMsg = showBanner(scene(), "THROW IN");
   }
@@ -238,6 +300,8 @@ void Corner_Script::ballOut(GameObject& o) {
       nearer = upPosition;
     }
     inGame_->cornerSource = nearer;
+    inGame_->touchedBeforeOut = inGame_->lastTouched;
+    inGame_->note("out", "goal_line", inGame_->lastTouched, &b);
     inGame_->state = InGameState::CORNER;
   }
 }

@@ -210,6 +210,8 @@ void Scene::runStepList(StepList list, Profiler::Phase phase, Call call) {
 }
 
 void Scene::step(float dt) {
+  time_.unscaledDeltaTime = dt;
+  dt *= std::max(0.0f, time_.timeScale);
   time_.deltaTime = dt;
   time_.time += dt;
   time_.realtimeSinceStartup = engine_.applicationTime();

@@ -277,8 +277,8 @@ const std::vector<std::string>& spriteNames() {
     std::vector<std::string> v;
     for (auto& b : kButtons) v.push_back(b.name);
     for (const char* n : {"ui/joystick_base", "ui/joystick_knob", "ui/minimap", "ui/mark_scored",
-                          "ui/mark_missed", "ui/penalty_board", "ui/card", "render/white", "render/disc",
-                          "render/blob", "render/marker", "render/banner"})
+                          "ui/mark_missed", "ui/penalty_board", "ui/card", "ui/shield", "render/white",
+                          "render/disc", "render/blob", "render/marker", "render/banner"})
       v.push_back(n);
     return v;
   }();
@@ -347,6 +347,29 @@ std::optional<Canvas> paintSprite(std::string_view name, const std::vector<unsig
     Canvas c(256, 128);
     c.roundedRect(0, 0, 256, 128, 18,
                   rgb(name == "ui/card" ? 0xF4F6FA : 0x0E1A33, name == "ui/card" ? 0.95f : 0.85f));
+    return c;
+  }
+  if (name == "ui/shield") {
+    // A white crest (tinted by the picker's looks): straight top, sides curving to a point.
+    Canvas c(160, 184);
+    auto crest = [](float inset) {
+      return [inset](float x, float y) {
+        const float cx = 80.0f, top = 4.0f + inset, side = 76.0f - inset, tip = 180.0f - inset * 1.4f;
+        const float shoulder = 96.0f;
+        float dx = std::fabs(x - cx);
+        float d = std::max(top - y, dx - side);
+        if (y > shoulder) {
+          // Below the shoulders the half-width narrows along a curve to the tip.
+          float t = (y - shoulder) / (tip - shoulder);
+          float half = side * std::sqrt(std::max(0.0f, 1.0f - t * t));
+          d = std::max(d, std::max(dx - half, y - tip));
+        }
+        return d;
+      };
+    };
+    c.shade(0, 0, 160, 184, crest(0), rgb(0x000000, 0.35f));
+    c.shade(0, 0, 160, 184, crest(4), Vec4(1));
+    c.shade(0, 0, 160, 184, crest(12), Vec4(0.86f, 0.88f, 0.92f, 1));
     return c;
   }
   if (name == "render/white") return Canvas(4, 4, Vec4(1));

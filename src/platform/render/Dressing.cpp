@@ -4,6 +4,7 @@
 
 #include "platform/core/Camera.h"
 #include "platform/core/Scene.h"
+#include "platform/particles/ParticleSystem.h"
 #include "platform/ui/Elements.h"
 
 namespace platform::render {
@@ -14,6 +15,7 @@ void dress(const core::Scene& scene, const DressingRules& rules, SceneView& out)
   out.ball = out.ballShadow = out.selectedMarker = nullptr;
   out.nets.clear();
   out.ui.clear();
+  out.particles.clear();
   out.tints.clear();
   const core::Camera* anyCamera = nullptr;
   int order = 0;
@@ -36,14 +38,21 @@ void dress(const core::Scene& scene, const DressingRules& rules, SceneView& out)
     else if (tag == rules.selectedTag)
       out.selectedMarker = &o;
 
+    const ui::RectPlacement* rect = o.getComponent<ui::RectPlacement>();
     for (const auto& c : o.components()) {
       if (c->destroyed()) continue;
       if (auto* cam = dynamic_cast<const core::Camera*>(c.get())) {
         if (tag == rules.cameraTag && !out.camera) out.camera = cam;
         if (!anyCamera) anyCamera = cam;
+      } else if (auto* ps = dynamic_cast<const particles::ParticleSystem*>(c.get())) {
+        if (ps->particles().empty()) continue;
+        if (ps->space == particles::Space::World)
+          out.particles.push_back(ps);
+        else if (rect)
+          out.ui.push_back({rect, nullptr, nullptr, rect->sortOrder, order, ps});
       }
     }
-    if (auto* rect = o.getComponent<ui::RectPlacement>()) {
+    if (rect) {
       auto* img = o.getComponent<ui::Image>();
       auto* txt = o.getComponent<ui::Text>();
       if ((img && img->visible) || (txt && txt->visible && !txt->text.empty()))

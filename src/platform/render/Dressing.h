@@ -11,6 +11,9 @@ class Camera;
 class GameObject;
 class Scene;
 }  // namespace platform::core
+namespace platform::particles {
+class ParticleSystem;
+}
 namespace platform::ui {
 class Image;
 class RectPlacement;
@@ -34,6 +37,7 @@ struct UiItem {
   const ui::Text* text;    // may be null
   int sortOrder;
   int sceneOrder;
+  const particles::ParticleSystem* particles = nullptr;  // screen particles around the rect's centre
 };
 
 // A goal net: vertices in the local space of `object`, drawn as the edges of the indexed
@@ -52,9 +56,10 @@ struct SceneView {
   const core::GameObject* selectedMarker = nullptr;
   std::vector<NetView> nets;
   std::vector<UiItem> ui;
-  std::string localKit, visitKit, grass;  // texture names of the scene materials
-  bool pitch = false;                     // a match scene: the pitch, goals and stands are drawn
-  std::vector<core::Vec4> tints;          // full-screen tints over the world, under the interface
+  std::vector<const particles::ParticleSystem*> particles;  // world particles
+  std::string localKit, visitKit, grass;                    // texture names of the scene materials
+  bool pitch = false;             // a match scene: the pitch, goals and stands are drawn
+  std::vector<core::Vec4> tints;  // full-screen tints over the world, under the interface
 };
 
 // The rules in one place: tags of players and keepers, the ball and its shadow, the marker

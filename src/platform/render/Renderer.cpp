@@ -11,6 +11,8 @@
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
+#include "platform/particles/ParticleSystem.h"
+#include "platform/render/Art.h"
 #include "platform/ui/Elements.h"
 
 namespace platform::render {
@@ -173,6 +175,7 @@ Renderer::Renderer(const std::string& fontPath) : atlas_(std::make_unique<Atlas>
   stream(decalStream_);
   stream(netStream_);
   stream(uiStream_);
+  stream(particleStream_);
   one_.push_back({Mat4(1), Vec4(1)});
 }
 
@@ -182,7 +185,7 @@ Renderer::~Renderer() {
     GLuint b[3] = {m->vbo, m->ibo, m->instances};
     glDeleteBuffers(3, b);
   }
-  for (Stream* s : {&decalStream_, &netStream_, &uiStream_}) {
+  for (Stream* s : {&decalStream_, &netStream_, &uiStream_, &particleStream_}) {
     glDeleteVertexArrays(1, &s->vao);
     glDeleteBuffers(1, &s->vbo);
   }
@@ -389,6 +392,46 @@ void Renderer::buildNets() {
   }
 }
 
+void Renderer::particleQuads(std::vector<SpriteVertex>& out, const particles::ParticleSystem& ps, Vec3 origin,
+                             Vec3 right, Vec3 up) {
+  // An emitter that names a kit material shows that side's colours: its palette slots pick
+  // the shirt, shorts, socks and sleeves in turn, each times the slot's own colour.
+  bool kit = false;
+  KitScheme scheme{};
+  if (!ps.paletteMaterial.empty() && scene_)
+    for (const auto& m : scene_->materials())
+      if (m->name == ps.paletteMaterial) {
+        scheme = kitForTexture(m->texture);
+        kit = true;
+        break;
+      }
+  const Vec3 kitColours[4] = {scheme.shirt, scheme.shorts, scheme.socks, scheme.sleeves};
+  const Atlas::Region& w = atlas_->white();
+  for (const particles::Particle& p : ps.particles()) {
+    Vec4 c = ps.colorOf(p);
+    if (kit) c = Vec4(Vec3(c) * kitColours[p.paletteSlot % 4], c.a);
+    if (!(c.a > 0.004f)) continue;
+    float half = 0.5f * ps.sizeOf(p);
+    float a = glm::radians(p.angle), ca = std::cos(a) * half, sa = std::sin(a) * half;
+    // Confetti flutters: the quad's width follows the spin, as a turning paper strip does.
+    float flutter = 0.35f + 0.65f * std::fabs(std::cos(a * 1.7f));
+    Vec3 r = (right * ca + up * sa) * flutter, u = up * ca - right * sa;
+    Vec3 centre = origin + p.position;
+    std::uint32_t col = packColor(c);
+    SpriteVertex v0{centre - r - u, w.u0, w.v1, col}, v1{centre + r - u, w.u1, w.v1, col},
+        v2{centre + r + u, w.u1, w.v0, col}, v3{centre - r + u, w.u0, w.v0, col};
+    out.insert(out.end(), {v0, v1, v2, v0, v2, v3});
+  }
+}
+
+void Renderer::buildParticles(const Mat4& view) {
+  particles_.clear();
+  // The camera's right and up in the world: the rows of the view rotation.
+  Vec3 right(view[0][0], view[1][0], view[2][0]), up(view[0][1], view[1][1], view[2][1]);
+  for (const particles::ParticleSystem* ps : view_.particles)
+    particleQuads(particles_, *ps, Vec3(0), right, up);
+}
+
 void Renderer::sprite(std::vector<SpriteVertex>& out, float x, float y, float w, float h,
                       const Atlas::Region& r, std::uint32_t color, float fill) {
   if (!(fill > 0) || !(w > 0) || !(h > 0)) return;  // also refuses NaN from a careless caller
@@ -442,6 +485,13 @@ void Renderer::buildUi(const core::Screen& screen) {
     sprite(ui_, 0, 0, float(screen.width), float(screen.height), atlas_->white(), packColor(t));
   for (const UiItem& it : view_.ui) {
     ui::RectPlacement::Rect r = it.rect->screenRect(screen);
+    if (it.particles) {
+      size_t before = ui_.size();
+      particleQuads(ui_, *it.particles, Vec3(r.x + r.w * 0.5f, r.y + r.h * 0.5f, 0), Vec3(1, 0, 0),
+                    Vec3(0, 1, 0));
+      stats_.uiQuads += int((ui_.size() - before) / 6);
+      continue;
+    }
     if (it.image) {
       const ui::Image& img = *it.image;
       const Atlas::Region* reg = nullptr;
@@ -469,6 +519,7 @@ void Renderer::draw(const core::Scene* scene, const core::Screen& screen) {
     return;
   }
   dress(*scene, rules_, view_);
+  scene_ = scene;
   if (view_.grass != pitchGrass_) {
     pitchGrass_ = view_.grass;
     upload(pitch_, pitchMesh(grassForTexture(
@@ -518,6 +569,8 @@ void Renderer::draw(const core::Scene* scene, const core::Screen& screen) {
     drawStream(decalStream_, decals_, GL_TRIANGLES, viewProj);
     buildNets();
     drawStream(netStream_, nets_, GL_LINES, viewProj);
+    buildParticles(view);
+    drawStream(particleStream_, particles_, GL_TRIANGLES, viewProj);
     glDepthMask(GL_TRUE);
   }
 
@@ -530,6 +583,7 @@ void Renderer::draw(const core::Scene* scene, const core::Screen& screen) {
   Mat4 ortho = glm::ortho(0.0f, float(screen.width), 0.0f, float(screen.height), -1.0f, 1.0f);
   drawStream(uiStream_, ui_, GL_TRIANGLES, ortho);
   glBindVertexArray(0);
+  scene_ = nullptr;
 }
 
 }  // namespace platform::render

@@ -15,6 +15,10 @@ struct Screen;
 class Scene;
 }  // namespace platform::core
 
+namespace platform::particles {
+class ParticleSystem;
+}
+
 namespace platform::render {
 
 // The forward renderer: reads a scene after its frame and draws it, owning no game state.
@@ -74,6 +78,10 @@ class Renderer {
   void buildDecals();
   void buildNets();
   void buildUi(const core::Screen& screen);
+  void buildParticles(const Mat4& view);
+  // Quads of an emitter's live particles around `origin`, spanned by `right` and `up`.
+  void particleQuads(std::vector<SpriteVertex>& out, const particles::ParticleSystem& ps, Vec3 origin,
+                     Vec3 right, Vec3 up);
   void sprite(std::vector<SpriteVertex>& out, float x, float y, float w, float h, const Atlas::Region& r,
               std::uint32_t color, float fill = 1.0f);
   void text(std::vector<SpriteVertex>& out, const std::string& s, float x, float y, float w, float h,
@@ -86,10 +94,11 @@ class Renderer {
   GLuint lit_ = 0, spriteProg_ = 0, texture_ = 0;
   GLint litViewProj_ = -1, litLight_ = -1, spriteMvp_ = -1, spriteTex_ = -1;
   Mesh pitch_, cube_, sphere_, ball_;
-  Stream decalStream_, netStream_, uiStream_;
-  std::string pitchGrass_ = "\x01";  // the grass the pitch mesh was built for
+  Stream decalStream_, netStream_, uiStream_, particleStream_;
+  const core::Scene* scene_ = nullptr;  // the scene being drawn, during draw()
+  std::string pitchGrass_ = "\x01";     // the grass the pitch mesh was built for
   std::vector<Instance> staticBoxes_, boxes_, spheres_, one_;
-  std::vector<SpriteVertex> decals_, nets_, ui_;
+  std::vector<SpriteVertex> decals_, nets_, ui_, particles_;
   std::vector<Vec3> defaultNet_;
   std::unordered_map<std::string, bool> missingSprites_;
 };

@@ -49,40 +49,59 @@ TEST(SquadData, ShippedSquadsAreCompleteAndInRange) {
 }
 
 struct BadCase {
-  const char* text;
+  const char* member;  // one squad member between two good ones
   const char* mustMention;
 };
 
-TEST(SquadData, MalformedTextNamesTheMember) {
+// A member that cannot be read is left out with a message naming the nation and the member;
+// the members around it, and the other nations, still load.
+TEST(SquadData, AnUnreadableMemberIsLeftOutAndTheRestLoad) {
   const std::string good =
       R"({"name":"A","number":1,"position":"GK","mental":1,"speed":1,"control":1,"high":180,"weigh":80})";
+  const std::string other =
+      R"({"nation":"Y","players":[{"name":"Z","number":9,"position":"FW","mental":1,"speed":1.1,"control":1,"high":170,"weigh":70}]})";
   const BadCase cases[] = {
-      {R"({"NationTeams":[{"nation":"X","players":[{"number":1,"position":"GK","mental":1,"speed":1,"control":1,"high":180,"weigh":80}]}]})",
-       "'name'"},
-      {R"({"NationTeams":[{"nation":"X","players":[{"name":"A","number":"7","position":"GK","mental":1,"speed":1,"control":1,"high":180,"weigh":80}]}]})",
+      {R"({"number":2,"position":"DF","mental":1,"speed":1,"control":1,"high":180,"weigh":80})", "'name'"},
+      {R"({"name":"B","number":"7","position":"DF","mental":1,"speed":1,"control":1,"high":180,"weigh":80})",
        "'number'"},
-      {R"({"NationTeams":[{"nation":"X","players":[{"name":"A","number":1,"position":"GK","mental":1,"speed":"fast","control":1,"high":180,"weigh":80}]}]})",
+      {R"({"name":"B","number":2,"position":"DF","mental":1,"speed":"fast","control":1,"high":180,"weigh":80})",
        "'speed'"},
-      {R"({"NationTeams":[{"nation":"X","players":[{"name":"A","number":1,"position":"GK","mental":1,"speed":1,"control":1,"high":0,"weigh":80}]}]})",
+      {R"({"name":"B","number":2,"position":"DF","mental":1,"speed":1,"control":1,"high":0,"weigh":80})",
        "'high'"},
-      {R"({"NationTeams":[{"players":[]}]})", "'nation'"},
-      {R"({"NationTeams":{}})", "'NationTeams'"},
-      {R"({"NationTeams":[ )", "PlayerData"},
+      {R"("not a record")", "players[1]"},
   };
   for (const auto& c : cases) {
-    try {
-      parseTeams(c.text);
-      ADD_FAILURE() << "accepted: " << c.text;
-    } catch (const DataError& e) {
-      EXPECT_NE(std::string(e.what()).find(c.mustMention), std::string::npos) << e.what();
-    }
+    const std::string text = R"({"NationTeams":[{"nation":"X","players":[)" + good + "," + c.member + "," +
+                             good + "]}," + other + "]}";
+    league::Teams t;
+    ASSERT_NO_THROW(t = parseTeams(text)) << c.member;
+    ASSERT_EQ(t.NationTeams.size(), 2u);
+    EXPECT_EQ(t.NationTeams[0].nation, "X");
+    EXPECT_EQ(t.NationTeams[0].players.size(), 2u) << c.member;
+    EXPECT_EQ(t.NationTeams[1].players.size(), 1u);
+    EXPECT_FLOAT_EQ(t.NationTeams[1].players[0].speed, 1.1f);
+    ASSERT_EQ(t.errors.size(), 1u) << c.member;
+    const std::string& e = t.errors[0];
+    EXPECT_NE(e.find(c.mustMention), std::string::npos) << e;
+    EXPECT_NE(e.find("players[1]"), std::string::npos) << e;
+    EXPECT_NE(e.find("(X)"), std::string::npos) << e;
   }
-  // The member's place is named too.
-  try {
-    parseTeams(R"({"NationTeams":[{"nation":"X","players":[)" + good + R"(,{"name":"B"}]}]})");
-    ADD_FAILURE();
-  } catch (const DataError& e) {
-    EXPECT_NE(std::string(e.what()).find("players[1]"), std::string::npos) << e.what();
+  // A nation without a name is left out; the others load.
+  league::Teams t = parseTeams(R"({"NationTeams":[{"players":[]},)" + other + "]}");
+  ASSERT_EQ(t.NationTeams.size(), 1u);
+  EXPECT_EQ(t.NationTeams[0].nation, "Y");
+  ASSERT_EQ(t.errors.size(), 1u);
+  EXPECT_NE(t.errors[0].find("'nation'"), std::string::npos) << t.errors[0];
+}
+
+TEST(SquadData, TextWithoutSquadsIsRefused) {
+  for (const char* text : {R"({"NationTeams":{}})", R"({"NationTeams":[ )"}) {
+    try {
+      parseTeams(text);
+      ADD_FAILURE() << "accepted: " << text;
+    } catch (const DataError& e) {
+      EXPECT_NE(std::string(e.what()).find("PlayerData"), std::string::npos) << e.what();
+    }
   }
 }
 

@@ -96,6 +96,39 @@ TEST(MatchScene, FormationPlacesTheSlots) {
   }
 }
 
+TEST(MatchScene, EachFormationsSlotsCarryTheRolesOfWhereTheyStand) {
+  using match::TypePlayer;
+  struct Case {
+    const char* info;
+    int defenders, middlers, attackers;
+  };
+  for (const Case c : {Case{"4-4-2", 4, 4, 2}, Case{"3-5-2", 3, 5, 2}, Case{"4-5-1", 4, 5, 1},
+                       Case{"5-4-1", 5, 4, 1}}) {
+    Game g;
+    g.store().setString(league::keys::Information, c.info);
+    auto& game = loadMatch(g);
+    int count[3] = {0, 0, 0};
+    for (auto* p : game.players) {
+      auto* ps = p->getComponent<players::Player_Script>();
+      const float z = ps->resetPosition.z;
+      // a defender stands in the back line, an attacker up front, a middler between
+      if (ps->type == TypePlayer::DEFENDER) {
+        ++count[0];
+        EXPECT_LT(z, -35.0f) << c.info << " " << ps->Name;
+      } else if (ps->type == TypePlayer::MIDDLER) {
+        ++count[1];
+        EXPECT_TRUE(z > -35.0f && z < -12.0f) << c.info << " " << ps->Name;
+      } else {
+        ++count[2];
+        EXPECT_GT(z, -12.0f) << c.info << " " << ps->Name;
+      }
+    }
+    EXPECT_EQ(count[0], c.defenders) << c.info;
+    EXPECT_EQ(count[1], c.middlers) << c.info;
+    EXPECT_EQ(count[2], c.attackers) << c.info;
+  }
+}
+
 TEST(MatchScene, LineupNamesAndHeights) {
   Game g;
   league::lineUps(g.data()).write(

@@ -24,13 +24,19 @@ void startThrowIn(Fixture& fx, GameObject* lastTouch) {
 TEST(SetPieces, UserThrowInWaitsForPassAndFindsAReceiver) {
   Game g;
   Fixture fx = testutil::loadFixture(g, 3);
+  // Two team-mates beside the ball stand off the pitch (sent back from the line); the one on
+  // the pitch is the receiver, the nearest of the others throws.
+  fx.users[0]->transform().setPosition({40.5f, 0.05f, -7.0f});
+  fx.users[1]->transform().setPosition({41.0f, 0.05f, -13.0f});
+  fx.users[2]->transform().setPosition({30.0f, 0.05f, -10.0f});
   startThrowIn(fx, &fx.cpus[0]->gameObject());
   g.frames(1);
   ASSERT_EQ(fx.game->state, InGameState::THROW_IN_CHASING);
   GameObject* taker = fx.game->candidateToThrowIn;
-  ASSERT_NE(taker, nullptr);
-  EXPECT_TRUE(taker->compareTag("PlayerTeam1"));
-  EXPECT_FLOAT_EQ(taker->transform().position().x, 37.8f);
+  ASSERT_EQ(taker, &fx.users[0]->gameObject());
+  // on the touch line where the ball crossed it, not where the ball was seen out
+  EXPECT_FLOAT_EQ(taker->transform().position().x, match::pitch::kHalfWidth);
+  EXPECT_FLOAT_EQ(taker->transform().position().z, -8.0f);
   EXPECT_TRUE(fx.sphere->body()->isKinematic());
   g.seconds(5.0f);
   EXPECT_EQ(fx.game->state, InGameState::THROW_IN_CHASING);  // frozen until the user presses pass
@@ -50,8 +56,10 @@ TEST(SetPieces, UserThrowInWaitsForPassAndFindsAReceiver) {
   ASSERT_EQ(fx.game->state, InGameState::PLAYING);
   EXPECT_EQ(fx.game->candidateToThrowIn, nullptr);
   EXPECT_FALSE(fx.sphere->body()->isKinematic());
-  ASSERT_NE(fx.sphere->inputPlayer, nullptr);  // the receiver is the user's controlled player
-  EXPECT_NE(fx.sphere->inputPlayer, taker);
+  // the receiver on the pitch is the user's controlled player; the thrower touched it last
+  EXPECT_EQ(fx.sphere->inputPlayer, &fx.users[2]->gameObject());
+  EXPECT_EQ(fx.game->lastTouched, taker);
+  EXPECT_EQ(fx.sphere->owner, nullptr);
 }
 
 TEST(SetPieces, CpuThrowInAfterThreeSecondsAndThePushWithoutReceiver) {

@@ -7,6 +7,7 @@ namespace {
 using match::InGameState;
 using testutil::Fixture;
 using testutil::Game;
+using platform::core::Vec3;
 
 // Steps the shoot-out, releasing the shoot button whenever the user's taker waits.
 void step(Game& g, Fixture& fx) {
@@ -75,6 +76,36 @@ TEST(ShootOut, DecisionRules) {
     EXPECT_EQ(fx.game->state, c.next) << c.turns << " " << c.player << "-" << c.cpu;
     EXPECT_GT(fx.game->timeToChangeState, 1.9f);
   }
+}
+
+TEST(ShootOut, AKickIsJudgedOnlyWhenTheBallIsDead) {
+  // A slow kick still rolling when the clip ends keeps the turn open: it may still go in.
+  // The shoot-out moves on once the ball is at rest (or beyond the line, or five seconds on).
+  Game g;
+  Fixture fx = testutil::loadFixture(g, 2);
+  fx.game->state = InGameState::PENALTY;
+  fx.game->timeToChangeState = -1;
+  int guard = 0;
+  while (fx.game->penaltyTurns == 0 && ++guard < 600) step(g, fx);
+  ASSERT_EQ(fx.game->penaltyTurns, 1);
+  ASSERT_TRUE(fx.game->penaltyKickLive);
+  auto* body = fx.sphere->body();
+  auto roll = [&] {
+    fx.sphere->transform().setPosition({0.0f, match::pitch::kBallRadius, 40.0f});
+    body->setVelocity({0.0f, 0.0f, 2.0f});
+  };
+  // well past the end of the kick clip, the ball still rolling
+  for (int i = 0; i < 150; ++i) {
+    roll();
+    g.frames(1);
+    ASSERT_EQ(fx.game->state, InGameState::PENALTY_DOING_2) << "frame " << i;
+  }
+  fx.sphere->transform().setPosition({0.0f, match::pitch::kBallRadius, 40.0f});
+  body->setVelocity(Vec3(0.0f));
+  g.frames(2);
+  EXPECT_NE(fx.game->state, InGameState::PENALTY_DOING_2);
+  EXPECT_FALSE(fx.game->penaltyKickLive);
+  EXPECT_EQ(fx.game->penaltyTurns, 1);
 }
 
 TEST(ShootOut, UserKickFollowsBarAndAim) {

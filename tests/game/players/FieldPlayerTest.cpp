@@ -69,17 +69,62 @@ TEST_F(FieldPlayer, PassGoesToTheTeamMateAheadNearestTheLineOfRun) {
 }
 
 TEST_F(FieldPlayer, PassWithNobodyInReachGoesStraightAheadAtTwenty) {
-  build();
-  addPlayer("Far", "PlayerTeam1", {0, 0, 30});
+  build(/*ballActive=*/true);
+  auto& far = addPlayer("Far", "PlayerTeam1", {0, 0, 30});
+  auto& farther = addPlayer("Farther", "PlayerTeam1", {20, 0, -30});
+  far.timeToBeSelectable = farther.timeToBeSelectable = -1.0f;  // in open play, as both are
   holderAt({0, 0, 0});
-  ball->bPassButton = true;
+  ball->pressiPhonePassButton = true;
   step(1);
-  ball->bPassButton = false;
+  ball->pressiPhonePassButton = false;
   ASSERT_TRUE(stepUntilReleased());
-  EXPECT_EQ(ball->inputPlayer, nullptr);
   Vec3 v = ballBody->velocity();
   EXPECT_NEAR(v.z, 20.0f, 0.5f);
   EXPECT_NEAR(v.x, 0.0f, 0.05f);
+  // A pass into space leaves the user in control of the team-mate nearest the ball, for the
+  // whole run of the ball, never of nobody.
+  for (int i = 0; i < 90; ++i) {
+    ASSERT_EQ(ball->inputPlayer, &far.gameObject()) << "frame " << i;
+    step(1);
+  }
+}
+
+TEST_F(FieldPlayer, PushingTheBallAheadKeepsTheButtonFaces) {
+  // On a straight dribble the ball is pushed ahead now and then and won back by touching it;
+  // the buttons keep the faces of a player with the ball (no "challenge" pass button).
+  build();
+  holderAt({0, 0, -30});
+  ball->fVertical = 1.0f;
+  bool pushed = false;
+  for (int i = 0; i < 600 && !pushed; ++i) {
+    giveBall(*holder);
+    ball->changeBtnUI = true;  // as winning the ball back by a touch leaves it
+    step(1);
+    pushed = ball->owner == nullptr && holder->state == Player_State::CONTROLLING;
+  }
+  ASSERT_TRUE(pushed) << "no push in ten seconds of dribbling";
+  EXPECT_FALSE(ball->changeBtnUI);
+  EXPECT_GT(ballBody->velocity().z, 1.0f);
+}
+
+TEST_F(FieldPlayer, ACpuHeaderGoesTowardsTheGoalItAttacks) {
+  // Running out to a throw-in the receiver faces the touch line; the header goes on to the
+  // goal, not back over the line.
+  build();
+  auto& cpu = addPlayer("Cpu", "OponentTeam", {34, 0, 10}, 90.0f);
+  step(1);
+  cpu.transform().setRotation(platform::core::euler(0, 90, 0));
+  ballObj->transform().setPosition({35.5f, 2.6f, 10});
+  ball->shadowBall->transform().setPosition({35.5f, 0, 10});
+  cpu.state = Player_State::GO_TO_ATTACKING;
+  cpu.temporallyUnselectable = false;
+  step(1);
+  ASSERT_EQ(cpu.state, Player_State::HEADING);
+  touch(cpu, *ballObj);
+  const Vec3 v = ballBody->velocity();
+  const Vec3 toGoal = userGoal->transform().position() - cpu.transform().position();
+  EXPECT_GT((v.x * toGoal.x + v.z * toGoal.z) / (horiz(v) * horiz(toGoal)), 0.99f);
+  EXPECT_LT(v.x, 0.0f);  // away from the touch line at x = 37.5
 }
 
 TEST_F(FieldPlayer, LongPassFindsTheFarthestAheadOrFallsBackToTheCentreLine) {

@@ -6,6 +6,7 @@
 #include "game/players/Pass_Script.h"
 #include "game/players/PitchFixture.h"
 #include "game/players/Shoot_Script.h"
+#include "platform/particles/ParticleSystem.h"
 #include "platform/ui/Elements.h"
 
 using namespace players::testing;
@@ -70,11 +71,33 @@ TEST_F(Triggers, AGoalCountsOncePerKickOffCycle) {
 TEST_F(Triggers, AShootOutGoalCountsAndKeepsTheState) {
   setUp();
   game->state = InGameState::PENALTY_DOING_2;
+  game->penaltyKickLive = true;
   cpuKeeper->state = GoalKeeper_State::JUMP_LEFT;
   goal->onTriggerEnter(*ballCol);
   EXPECT_EQ(game->score_player, 1);
   EXPECT_EQ(game->state, InGameState::PENALTY_DOING_2);
   EXPECT_EQ(cpuKeeper->state, GoalKeeper_State::JUMP_LEFT);
+  EXPECT_FALSE(game->penaltyKickLive);  // judged once
+}
+
+TEST_F(Triggers, InTheShootOutOnlyTheKickBeingTakenScores) {
+  // A slow kick or a parry that rolls in after the kick was judged, or a ball in the net
+  // between kicks, is nothing: no goal, no celebration, no kick-off.
+  const InGameState states[] = {InGameState::PENALTY_DOING_2, InGameState::PENALTY_DONE,
+                                InGameState::PENALTY_END, InGameState::PENALTY_CHASING};
+  for (InGameState st : states) {
+    SCOPED_TRACE(static_cast<int>(st));
+    setUp();
+    game->state = st;
+    game->penaltyKickLive = false;
+    cpuKeeper->state = GoalKeeper_State::JUMP_LEFT;
+    goal->onTriggerEnter(*ballCol);
+    EXPECT_EQ(cpuKeeper->state, GoalKeeper_State::JUMP_LEFT);
+    EXPECT_EQ(game->score_player, 0);
+    EXPECT_EQ(game->score_visiting, 0);
+    EXPECT_EQ(game->state, st);
+    EXPECT_FALSE(goal->scored);
+  }
 }
 
 TEST_F(Triggers, TheNetBulgesAroundTheBallAndSnapsBack) {
@@ -306,4 +329,16 @@ TEST_F(Triggers, ABallLoftedOverTheLineVolumeOrBeyondItIsOutToo) {
       EXPECT_NEAR(game->positionSide.z, c.ball.z, 1e-3f);
     }
   }
+}
+
+TEST_F(Triggers, AGoalThrowsConfettiInTheScorersColoursThatClearsAway) {
+  setUp();
+  goal->onTriggerEnter(*ballCol);
+  platform::core::GameObject* confetti = scene->find("GoalConfetti");
+  ASSERT_TRUE(confetti);
+  auto* ps = confetti->getComponent<platform::particles::ParticleSystem>();
+  ASSERT_TRUE(ps);
+  EXPECT_EQ(ps->paletteMaterial, "LocalKit") << "the user's side scored";
+  step(330);  // over six seconds at 50 frames a second
+  EXPECT_FALSE(scene->find("GoalConfetti"));
 }

@@ -2,6 +2,7 @@
 // person would see in the picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "platform/core/Camera.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
+#include "platform/particles/ParticleSystem.h"
 #include "platform/render/Art.h"
 #include "platform/render/Atlas.h"
 #include "platform/render/Renderer.h"
@@ -152,6 +154,32 @@ TEST_F(Window, TheMatchReadsOnScreen) {
   EXPECT_LT(lit, area / 2);
   // The batching holds: a whole match in a handful of draw calls.
   EXPECT_LE(window().renderer().stats().drawCalls, 10);
+}
+
+// The win overlay darkens the match and rains confetti in the winners' kit over it.
+TEST_F(Window, TheWinOverlayRainsConfettiInTheWinnersColours) {
+  ASSERT_TRUE(engine.loadSceneNow("Football_match"));
+  run(3);
+  ASSERT_TRUE(engine.scene()->instantiate("UILoadScene"));
+  Picture pic = run(60);
+  EXPECT_TRUE(window().screenshot(::testing::TempDir() + "render_win_overlay.png"));
+  const auto& view = window().renderer().view();
+  Vec3 shirt = platform::render::kitForTexture(view.localKit).shirt;
+  Vec3 shorts = platform::render::kitForTexture(view.localKit).shorts;
+  // Under the overlay the match is dimmed to less than half its brightness: a bright pixel
+  // of a kit colour there is paper, not a player.
+  auto paper = [](Vec3 kit) {
+    float bright = 255.0f * std::max({kit.r, kit.g, kit.b});
+    return [kit, bright](const std::uint8_t* p) {
+      return shadeOf(p, kit) && std::max({p[0], p[1], p[2]}) > 0.75f * bright;
+    };
+  };
+  int upper = pic.h / 2;
+  EXPECT_GT(pic.count(0, 0, pic.w, upper, paper(shirt)), 150);
+  if (glm::dot(glm::normalize(shirt), glm::normalize(shorts)) < 0.99f) {
+    EXPECT_GT(pic.count(0, 0, pic.w, upper, paper(shorts)), 40);
+  }
+  EXPECT_LE(window().renderer().stats().drawCalls, 11);
 }
 
 TEST_F(Window, GoalFrameAndNetShowBehindTheGoalLine) {
