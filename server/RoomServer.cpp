@@ -303,6 +303,7 @@ void RoomServer::createRoom(ConnId id, Connection& c, const CreateRoom& m) {
   r.nextActor = 1;
   r.scene.clear();
   r.objects.clear();
+  r.created.clear();
   r.listPos = static_cast<int>(realm.rooms.size());
   r.joinablePos = -1;
   realm.rooms.push_back(index);
@@ -333,6 +334,15 @@ void RoomServer::joinRoom(ConnId id, Connection& c, int roomIndex, bool created)
   encodeJoinedRoomHeader(w, j);
   for (ConnId m : r.members) encodeUser(w, UserEntry{connections_[m].actor, connections_[m].name});
   sendTo(id);
+  // The objects already in the room, as their creators made them, under their ids of now.
+  for (const Room::Created& o : r.created) {
+    out_.clear();
+    Writer ow(out_);
+    protocol::Instantiate at = o.at;
+    at.templateName = o.templateName;
+    encodeInstantiated(ow, o.creator, at);
+    sendTo(id);
+  }
 
   out_.clear();
   Writer e(out_);
@@ -382,6 +392,7 @@ void RoomServer::leaveRoom(ConnId id, Connection& c, bool notifyLeaver) {
   auto pos = std::find(r.members.begin(), r.members.end(), id);
   if (pos != r.members.end()) r.members.erase(pos);
   r.objects.eraseIf([actor](std::int32_t id) { return ownerOfId(id) == actor; });
+  std::erase_if(r.created, [actor](const Room::Created& o) { return ownerOfId(o.at.id) == actor; });
   if (notifyLeaver) {
     out_.clear();
     Writer w(out_);
@@ -427,6 +438,7 @@ void RoomServer::destroyRoom(int roomIndex) {
   realm.rooms.pop_back();
   r.listPos = -1;
   r.objects.clear();
+  r.created.clear();
   r.members.clear();
   realm.listDirty = true;
   freeRooms_.push_back(roomIndex);
@@ -470,6 +482,8 @@ void RoomServer::instantiate(ConnId id, Connection& c, const Instantiate& m,
     return;
   }
   r.objects.insert(m.id, m.group);
+  r.created.push_back({c.actor, std::string(m.templateName), m});
+  r.created.back().at.templateName = {};  // it viewed the message; the copy above is kept
   out_.clear();
   Writer w(out_);
   encodeRelayHeader(w, MsgType::Instantiated, c.actor);
@@ -559,6 +573,8 @@ void RoomServer::transfer(ConnId id, Connection& c, const TransferObject& m,
   std::uint8_t group = 0;
   r.objects.erase(m.id, &group);
   r.objects.insert(m.newId, group);
+  for (Room::Created& o : r.created)
+    if (o.at.id == m.id) o.at.id = m.newId;
   out_.clear();
   Writer w(out_);
   encodeRelayHeader(w, MsgType::ObjectIdChanged, c.actor);

@@ -94,6 +94,14 @@ class RoomServer {
     std::int32_t nextActor = 1;
     std::string scene;
     ObjectTable objects;  // id -> interest group
+    // How each networked object of the room was created (under its id of now), so that a
+    // user who joins later gets the objects already there.
+    struct Created {
+      std::int32_t creator = 0;
+      std::string templateName;
+      protocol::Instantiate at;  // without its template name, kept above
+    };
+    std::vector<Created> created;
     int listPos = -1;
     int joinablePos = -1;
   };

@@ -376,3 +376,51 @@ TEST(ObjectTable, AgreesWithAReferenceSetThroughInsertsErasesAndGrowth) {
   EXPECT_FALSE(table.insert(0, 0));
   EXPECT_FALSE(table.contains(-3));
 }
+
+TEST_F(Rooms, AUserWhoJoinsLaterGetsTheObjectsAlreadyInTheRoomUnderTheirIdsOfNow) {
+  // What `c` was sent as Instantiated relays since the last look: (creator, id, template).
+  auto created = [&](ConnId c) {
+    std::vector<std::tuple<std::int32_t, std::int32_t, std::string>> out;
+    for (auto& m : net.sent[c]) {
+      if (static_cast<MsgType>(m[0]) != MsgType::Instantiated) continue;
+      Reader r(std::span<const std::uint8_t>(m).subspan(1));
+      std::int32_t sender = 0;
+      Instantiate body;
+      EXPECT_TRUE(r.i32(sender) && decodeBody(r, body));
+      out.emplace_back(sender, body.id, std::string(body.templateName));
+    }
+    net.sent[c].clear();
+    return out;
+  };
+  using Seen = std::vector<std::tuple<std::int32_t, std::int32_t, std::string>>;
+  greet(0);
+  greet(1);
+  greet(2);
+  create(0, "r");
+  recv(0, instantiate(1001));
+  recv(0, instantiate(1002));
+  join(1, "r");
+  // After the room itself, what is in it: in creation order, from its creator.
+  ASSERT_FALSE(net.sent[1].empty());
+  EXPECT_EQ(static_cast<MsgType>(net.sent[1].front()[0]), MsgType::JoinedRoom);
+  EXPECT_EQ(created(1), (Seen{{1, 1001, "Player1"}, {1, 1002, "Player1"}}));
+  recv(1, instantiate(2001));
+  recv(0, msg([](Writer& w) { encode(w, TransferObject{1002, 2002}); }));
+  created(0);
+
+  // One who leaves takes what he owns along, also what was handed to him; a newcomer sees
+  // the rest only.
+  recv(1, msg([](Writer& w) { encodeEmpty(w, MsgType::LeaveRoom); }));
+  join(2, "r");
+  EXPECT_EQ(created(2), (Seen{{1, 1001, "Player1"}}));
+  EXPECT_TRUE(created(0).empty()) << "those already in the room are not sent their objects again";
+
+  // An object handed over appears under its new id.
+  recv(0, instantiate(1003));
+  recv(0, msg([](Writer& w) { encode(w, TransferObject{1003, 3001}); }));
+  recv(2, msg([](Writer& w) { encodeEmpty(w, MsgType::LeaveRoom); }));
+  recv(0, msg([](Writer& w) { encode(w, TransferObject{1001, 1004}); }));
+  join(1, "r");
+  EXPECT_EQ(created(1), (Seen{{1, 1004, "Player1"}}));
+  EXPECT_TRUE(net.dropped.empty());
+}

@@ -46,9 +46,7 @@ std::filesystem::path freshDataDir() {
 // lifted the next.
 class Finger {
  public:
-  void tap(Vec2 at) {
-    pending_.push_back(at);
-  }
+  void tap(Vec2 at) { pending_.push_back(at); }
   bool busy() const { return !pending_.empty() || down_; }
   platform::input::DeviceFrame next() {
     platform::input::DeviceFrame f;
@@ -158,7 +156,29 @@ OnlineReport playOnline(const OnlineOptions& options) {
     if (options.halfSeconds > 0) store.setFloat(keys::MatchHalfSeconds, options.halfSeconds);
     if (!options.server.empty()) boot.network().setService(app::chooseService(store, options.server));
     boot.network().clientSettings().connectTimeout = options.connectTimeout;
+    int builds = 0;  // scenes built; a failure builds the pre-match screen anew
+    engine.onSceneLoaded([&builds](Scene&) { ++builds; });
     if (!engine.loadSceneNow(online::kSettingTeam)) throw std::runtime_error("no scene Setting_Team");
+
+    // What the process sees, taken on every frame of the match scene while both users are
+    // in it: the first process to finish leaves the room, which takes its objects away and
+    // may hand the other the master's part before that one reports.
+    auto snapshot = [&] {
+      Scene* s = engine.scene();
+      report.scene = s ? s->name() : "";
+      const auto& client = boot.network().client();
+      report.room = client.roomName();
+      report.master = client.isMaster();
+      report.local = store.getString(keys::Local);
+      report.visit = store.getString(keys::Visit);
+      report.lineups = online::lineUpStoreOf(engine).read();
+      report.objects.clear();
+      if (s)
+        for (auto* v : s->findObjectsOfType<platform::net::NetView>())
+          if (!v->templateName.empty())
+            report.objects.push_back({v->gameObject().name(), v->gameObject().tag(), v->viewId, v->isMine(),
+                                      v->gameObject().transform().position()});
+    };
 
     Finger finger;
     enum class Step { Nation, Formation, Play, Waiting } step = Step::Nation;
@@ -226,18 +246,19 @@ OnlineReport playOnline(const OnlineOptions& options) {
       }
       const auto& screen = engine.screen();
       if (s->name() != online::kSettingTeam) leftScreen = true;
-      if (leftScreen && s->name() == online::kSettingTeam) {
+      if ((leftScreen || builds > 1) && s->name() == online::kSettingTeam) {
         report.error = "back on Setting_Team: the online match could not be reached (see the log)";
         break;
       }
       if (s->name() == online::kFootballNet) {
-        int mine = 0, all = 0;
-        for (auto* v : s->findObjectsOfType<platform::net::NetView>())
-          if (!v->templateName.empty()) {
-            ++all;
-            mine += v->isMine();
-          }
-        if (all >= 22 && !arrived) arrived = Clock::now();
+        std::size_t all = 0;
+        for (auto* v : s->findObjectsOfType<platform::net::NetView>()) all += !v->templateName.empty();
+        const bool together = boot.network().client().playerCount() == 2;
+        // Both sides (the ball is part of the scene).
+        if (together && all >= 22) {
+          if (!arrived) arrived = Clock::now();
+          snapshot();
+        }
         if (options.play && !matchScene) {
           // The bot plays this phone's side; the controller hands it the side at its set-up.
           matchScene = s;
@@ -250,8 +271,6 @@ OnlineReport playOnline(const OnlineOptions& options) {
         auto* controller = online::InGameState_Net::Instance(*s);
         if (options.play && controller && controller->setUpDone() && arrived) {
           report.reached = true;
-          report.master = boot.network().client().isMaster();
-          report.room = boot.network().client().roomName();
           game = controller;
           std::fprintf(stderr, "eleven-sim: playing the online match in room %s as %s\n", report.room.c_str(),
                        report.master ? "master" : "other");
@@ -281,8 +300,10 @@ OnlineReport playOnline(const OnlineOptions& options) {
           paceStart = Clock::now();
           continue;
         }
+        // Done once the scene held still for a while, or when the other user, done
+        // before, has left.
         if (!options.play && arrived &&
-            std::chrono::duration<double>(Clock::now() - *arrived).count() >= options.settleSeconds) {
+            (!together || std::chrono::duration<double>(Clock::now() - *arrived).count() >= options.settleSeconds)) {
           report.reached = true;
           break;
         }
@@ -329,22 +350,12 @@ OnlineReport playOnline(const OnlineOptions& options) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
       }
     }
-    Scene* s = engine.scene();
-    report.scene = s ? s->name() : "";
-    if (game) report.match.wallSeconds = std::chrono::duration<double>(Clock::now() - paceStart).count();
-    const auto& client = boot.network().client();
-    if (!game) {
-      report.room = client.roomName();
-      report.master = client.isMaster();
+    if (!arrived) snapshot();
+    if (game) {
+      Scene* s = engine.scene();
+      report.scene = s ? s->name() : "";
+      report.match.wallSeconds = std::chrono::duration<double>(Clock::now() - paceStart).count();
     }
-    report.local = store.getString(keys::Local);
-    report.visit = store.getString(keys::Visit);
-    report.lineups = online::lineUpStoreOf(engine).read();
-    if (s)
-      for (auto* v : s->findObjectsOfType<platform::net::NetView>())
-        if (!v->templateName.empty())
-          report.objects.push_back({v->gameObject().name(), v->gameObject().tag(), v->viewId, v->isMine(),
-                                    v->gameObject().transform().position()});
   } catch (const std::exception& e) {
     report.error = e.what();
   }
@@ -362,8 +373,8 @@ std::string reportText(const OnlineReport& r) {
   }
   out += fmt::format("objects {}\n", r.objects.size());
   for (const auto& o : r.objects)
-    out += fmt::format("  {} {} id {} {} at {:.1f} {:.1f} {:.1f}\n", o.name, o.tag, o.id, o.mine ? "mine" : "theirs",
-                       o.position.x, o.position.y, o.position.z);
+    out += fmt::format("  {} {} id {} {} at {:.1f} {:.1f} {:.1f}\n", o.name, o.tag, o.id,
+                       o.mine ? "mine" : "theirs", o.position.x, o.position.y, o.position.z);
   if (r.played || !r.ownerSamples.empty()) out += summaryText(r.match);
   if (!r.error.empty()) out += "error " + r.error + "\n";
   return out;

@@ -4,8 +4,8 @@
 #include "app/scenes/FootballMatchScene.h"
 #include "app/scenes/FootballNetScene.h"
 #include "app/scenes/LobbyScenes.h"
-#include "app/scenes/SettingTeamPlaceholder.h"
 #include "app/scenes/SelectTeamPlaceholder.h"
+#include "app/scenes/SettingTeamPlaceholder.h"
 #include "app/scenes/StandingsPanel.h"
 #include "game/league/Fixtures.h"
 #include "game/league/SettingsKeys.h"
@@ -13,9 +13,9 @@
 #include "game/menus/UIMsg.h"
 #include "platform/anim/Animation.h"
 #include "platform/os/Log.h"
-#include "server/EmbeddedServer.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "server/EmbeddedServer.h"
 
 namespace app {
 
@@ -29,7 +29,8 @@ void storeRoundFixture(platform::storage::KeyValueStore& store) {
   if (store.getString(keys::Information).empty()) store.setString(keys::Information, "4-4-2");
 }
 
-platform::net::ServiceAddress chooseService(platform::storage::KeyValueStore& store, const std::string& server) {
+platform::net::ServiceAddress chooseService(platform::storage::KeyValueStore& store,
+                                            const std::string& server) {
   std::string text = server;
   if (text.empty()) text = store.getString(league::keys::Server);
   platform::net::ServiceAddress address;
@@ -55,9 +56,8 @@ Bootstrap::Bootstrap(const BootstrapOptions& options) {
   ads_->enabled = store_->getInt(league::keys::AdsEnabled, 1) != 0;
   network_ = std::make_unique<platform::net::NetSession>(*engine_);
   network_->setService(chooseService(*store_, {}));
-  network_->setLocalServiceStarter([](std::uint16_t port) -> std::shared_ptr<void> {
-    return server::startLocalServiceIfAbsent(port);
-  });
+  network_->setLocalServiceStarter(
+      [](std::uint16_t port) -> std::shared_ptr<void> { return server::startLocalServiceIfAbsent(port); });
   engine_->services().set<platform::net::NetSession>(network_.get());
   installSystems(*engine_);
   registerServices(*engine_,

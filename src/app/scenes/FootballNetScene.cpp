@@ -9,21 +9,24 @@
 #include <exception>
 #include <string>
 
+#include "app/scenes/UiBits.h"
 #include "game/league/SettingsKeys.h"
 #include "game/online/InRoom_Net.h"
 #include "game/online/LineupExchange.h"
 #include "game/online/NetLink.h"
 #include "game/online/Player_Net.h"
 #include "game/online/Scenes.h"
+#include "platform/anim/Animation.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/net/NetSession.h"
 #include "platform/net/NetView.h"
 #include "platform/os/Log.h"
 #include "platform/storage/KeyValueStore.h"
-#include "platform/ui/Gui.h"
 
 namespace app {
+
+namespace ub = uibits;
 
 namespace {
 
@@ -36,9 +39,26 @@ std::string otherTemplate(int i) {
 }
 
 // Takes a lineup that arrives after the waiting window is gone, and shows who plays whom.
-class NetMatchInfo : public platform::core::Behaviour {
+class NetMatchInfo : public platform::core::Behaviour, public platform::net::NetCallbacks {
  public:
+  // The own lineup goes to the other phone from here too: a room joined from the lobby had no
+  // waiting window to send it, and one who joins later needs it. Receiving it twice is harmless.
+  void sendOwnLineUp() {
+    auto& engine = scene().engine();
+    auto* session = engine.service<platform::net::NetSession>();
+    auto* view = gameObject().getComponent<platform::net::NetView>();
+    if (!session || !view || !session->client().inRoom()) return;
+    try {
+      if (auto own = online::placedOwnLineUp(online::lineUpStoreOf(engine), session->client().isMaster()))
+        view->rpc(online::kTransInformation, platform::net::RpcTarget::Others, online::informationArgs(*own));
+    } catch (const std::exception& ex) {
+      platform::os::log(std::string("transInformation: the lineup store cannot be read: ") + ex.what());
+    }
+  }
+  void onPlayerEnteredRoom(const platform::net::User&) override { sendOwnLineUp(); }
+
   void start() override {
+    sendOwnLineUp();
     if (auto* view = gameObject().getComponent<platform::net::NetView>())
       view->on(std::string(online::kTransInformation), [this](const platform::net::Event& e) {
         auto& engine = scene().engine();
@@ -46,27 +66,30 @@ class NetMatchInfo : public platform::core::Behaviour {
         auto* session = engine.service<platform::net::NetSession>();
         if (!store || !session) return;
         try {
-          online::receiveInformation(*store, online::lineUpStoreOf(engine), session->client().isMaster(), e.args);
+          online::receiveInformation(*store, online::lineUpStoreOf(engine), session->client().isMaster(),
+                                     e.args);
         } catch (const std::exception& ex) {
           platform::os::log(std::string("transInformation: the lineup store cannot be read: ") + ex.what());
         }
       });
   }
-  void onGui(platform::ui::Gui& gui) override {
+  // The band at the top: who plays whom, the room and what this phone sees of it.
+  platform::ui::Text* teams = nullptr;
+  platform::ui::Text* room = nullptr;
+
+  void update() override {
     auto& engine = scene().engine();
     auto* store = engine.service<platform::storage::KeyValueStore>();
     auto* session = engine.service<platform::net::NetSession>();
     if (!store || !session) return;
     namespace keys = league::keys;
     const auto& c = session->client();
-    const float w = float(engine.screen().width);
-    gui.beginArea({0, 0, w, 80});
-    gui.label({0, 8, w, 30}, store->getString(keys::Local) + "  v  " + store->getString(keys::Visit));
-    gui.label({0, 40, w, 30},
-              "room " + c.roomName() + (c.isMaster() ? "  (master)" : "") + "  -  " +
-                  std::to_string(scene().findObjectsOfType<platform::net::NetView>().size() - 1) +
-                  " networked objects");
-    gui.endArea();
+    std::size_t networked = 0;
+    for (auto* v : scene().findObjectsOfType<platform::net::NetView>()) networked += !v->templateName.empty();
+    if (teams) teams->text = store->getString(keys::Local) + "  v  " + store->getString(keys::Visit);
+    if (room)
+      room->text = "room " + c.roomName() + (c.isMaster() ? "  (master)" : "") + "  -  " +
+                   std::to_string(networked) + " networked objects";
   }
 };
 
@@ -93,7 +116,12 @@ void buildFootballNetScene(Scene& scene) {
 
   auto& controller = scene.createObject("GameController");
   controller.addComponent<platform::net::NetView>().viewId = online::kInformationViewId;
-  controller.addComponent<NetMatchInfo>();
+  auto& info = controller.addComponent<NetMatchInfo>();
+  auto& band = scene.createObject("InfoBand");
+  ub::place(band, {0.5f, 1.0f}, {0, -44}, {620, 76}, 60);
+  band.addComponent<platform::ui::Image>().color = {0.04f, 0.06f, 0.1f, 0.8f};
+  info.teams = &ub::text(scene, &band, "Teams", {0.5f, 0.5f}, {0, 16}, {600, 36}, 28, "", 61);
+  info.room = &ub::text(scene, &band, "Room", {0.5f, 0.5f}, {0, -18}, {600, 28}, 19, "", 61);
 
   auto& room = scene.createObject("InRoom");
   room.transform().setPosition({0, 0.11f, 0});

@@ -33,6 +33,9 @@ class SettingTeamScreen : public platform::core::Behaviour {
   platform::ui::Dropdown* formations = nullptr;
   platform::ui::Image* nationIcon = nullptr;
   platform::core::GameObject* roomPanel = nullptr;
+  // The lineup board: the chosen nation's name over its eleven.
+  platform::ui::Text* boardTitle = nullptr;
+  std::vector<platform::ui::Text*> boardRows;
   league::Teams teams;
 
   platform::storage::KeyValueStore* store() const {
@@ -63,6 +66,21 @@ class SettingTeamScreen : public platform::core::Behaviour {
   void selectTeam(const std::string& nation) {
     if (auto* s = store()) s->setString(keys::Local, nation);
     if (nationIcon) nationIcon->sprite = "Textures/Nations/" + nation;
+    if (boardTitle) boardTitle->text = nation;
+    const auto eleven = elevenOf(nation);
+    for (std::size_t i = 0; i < boardRows.size(); ++i)
+      boardRows[i]->text =
+          i < eleven.size() ? std::to_string(eleven[i]->number) + "  " + eleven[i]->name : "";
+  }
+
+  // The nation's first eleven members in squad order (fewer when the squad is short).
+  std::vector<const league::playerInfor*> elevenOf(const std::string& nation) const {
+    std::vector<const league::playerInfor*> out;
+    for (const auto& t : teams.NationTeams)
+      if (t.nation == nation)
+        for (const auto& p : t.players)
+          if (out.size() < 11) out.push_back(&p);
+    return out;
   }
   void selectTactics(const std::string& formation) {
     if (auto* s = store()) s->setString(keys::Information, formation);
@@ -74,19 +92,15 @@ class SettingTeamScreen : public platform::core::Behaviour {
     if (!s || !roomPanel) return;
     const std::string nation = s->getString(keys::Local);
     std::vector<std::int32_t> nums;
-    for (const auto& t : teams.NationTeams)
-      if (t.nation == nation)
-        for (const auto& p : t.players)
-          if (nums.size() < 11) nums.push_back(p.number);
+    for (const auto* p : elevenOf(nation)) nums.push_back(p->number);
     if (nums.size() < 11) {
       platform::os::log("PlayMulti: no eleven players for " + nation);
       return;
     }
-    auto* session = scene().engine().service<platform::net::NetSession>();
-    const bool master = session && session->client().isMaster();
+    // Position 1 (0 on an empty store); the room join puts it where it belongs for good.
     try {
       online::lineUpStoreOf(scene().engine())
-          .addLineUp(league::lineUp(nums, nation, s->getString(keys::Information)), master ? 0 : 1);
+          .addLineUp(league::lineUp(nums, nation, s->getString(keys::Information)), 1);
     } catch (const std::exception& e) {
       platform::os::log(std::string("PlayMulti: the lineup store cannot be written: ") + e.what());
       return;
@@ -112,6 +126,15 @@ void buildSettingTeamPlaceholder(platform::core::Scene& scene) {
   ub::place(formationObj, {0.7f, 0.75f}, {0, 0}, {320, 44}, 40);
   controller.formations = &formationObj.addComponent<platform::ui::Dropdown>();
   controller.nationIcon = &ub::image(scene, &root, "NationIcon", {0.3f, 0.45f}, {0, 0}, {240, 160}, "");
+  auto& board = scene.createObject("LineupBoard", &root);
+  ub::place(board, {0.7f, 0.42f}, {0, 0}, {340, 400}, 30);
+  board.addComponent<platform::ui::Image>().color = {0.05f, 0.08f, 0.14f, 0.9f};
+  controller.boardTitle = &ub::text(scene, &board, "Title", {0.5f, 1.0f}, {0, -24}, {320, 36}, 26, "", 31);
+  for (int i = 0; i < 11; ++i) {
+    const std::string name = "Row" + std::to_string(i + 1);
+    controller.boardRows.push_back(&ub::text(scene, &board, name.c_str(), {0.5f, 1.0f},
+                                             {0, -62 - 31.0f * float(i)}, {300, 28}, 19, "", 31));
+  }
   ub::button(scene, &root, "PlayOnline", {0.5f, 0.08f}, {0, 0}, {300, 70}, "Play online",
              [&controller] { controller.PlayMulti(); });
   auto& panel = scene.createObject("roomPanel", &root);

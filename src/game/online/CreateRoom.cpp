@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/menus/AdmobInGame.h"
+#include "game/online/LineupExchange.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
 #include "platform/input/Input.h"
@@ -104,7 +105,12 @@ void CreateRoom::onGui(platform::ui::Gui& gui) {
   gui.endArea();
 }
 
-void CreateRoom::onJoinedRoom() { log("OnJoinedRoom"); }
+void CreateRoom::onJoinedRoom() {
+  log("OnJoinedRoom");
+  // As the waiting window does: the own lineup where it belongs in this room, sent from the
+  // match scene.
+  if (auto* s = session()) placeOwnLineUpOnJoin(scene().engine(), s->client().isMaster());
+}
 
 void CreateRoom::onCreatedRoom() {
   log("OnCreatedRoom");

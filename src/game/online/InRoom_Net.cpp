@@ -17,10 +17,10 @@ InRoom_Net::InRoom_Net() {
   const Vec2 keeper{0, -55};
   infor_442 = {keeper,      {-26, -40.5}, {-5.8, -40.5}, {5.8, -40.5}, {26, -40.5}, {-21, -23},
                {-8.5, -23}, {8.5, -23},   {21, -23},     {-8.5, -8},   {8.5, -8}};
-  infor_352 = {keeper,      {-15, -40.5}, {0, -40.5}, {15, -40.5}, {0, -23}, {-8.5, -23},
-               {8.5, -23},  {21, -23},    {-21, -23}, {-8.5, -8},  {8.5, -8}};
-  infor_451 = {keeper,      {-26, -40.5}, {-5.8, -40.5}, {5.8, -40.5}, {26, -40.5}, {-21, -23},
-               {21, -23},   {-8.5, -23},  {0, -16},      {8.5, -23},   {0, -8}};
+  infor_352 = {keeper,     {-15, -40.5}, {0, -40.5}, {15, -40.5}, {0, -23}, {-8.5, -23},
+               {8.5, -23}, {21, -23},    {-21, -23}, {-8.5, -8},  {8.5, -8}};
+  infor_451 = {keeper,    {-26, -40.5}, {-5.8, -40.5}, {5.8, -40.5}, {26, -40.5}, {-21, -23},
+               {21, -23}, {-8.5, -23},  {0, -16},      {8.5, -23},   {0, -8}};
   infor_541 = {keeper,      {-26, -40.5}, {-5.8, -40.5}, {-21, -23}, {0, -40.5}, {5.8, -40.5},
                {26, -40.5}, {-8.5, -23},  {21, -23},     {8.5, -23}, {0, -8}};
 }
@@ -42,8 +42,10 @@ void InRoom_Net::start() {
   const Table* table = tableFor(formation);
   const bool master = session->client().isMaster();
   const platform::core::Quat identity(1, 0, 0, 0);
+  const platform::core::Quat facingBack = platform::core::euler(0.0f, 180.0f, 0.0f);
   if (master) {
-    if (auto* ball = session->instantiate(ballTemplate, transform().position(), identity)) created.push_back(ball);
+    if (auto* ball = session->instantiate(ballTemplate, transform().position(), identity))
+      created.push_back(ball);
   }
   if (!table) {
     platform::os::log("InRoom_Net: no players for the formation \"" + formation + "\"");
@@ -53,7 +55,8 @@ void InRoom_Net::start() {
     for (std::size_t i = 0; i < side.size() && i < table->size(); ++i) {
       const Vec2 p = (*table)[i];
       const float y = templateHeight ? templateHeight(side[i]) : 0.0f;
-      auto* o = session->instantiate(side[i], Vec3(p.x, y, sign * p.y), identity);
+      // Each side faces the other's goal.
+      auto* o = session->instantiate(side[i], Vec3(p.x, y, sign * p.y), master ? identity : facingBack);
       if (!o) {
         platform::os::log("InRoom_Net: cannot create " + side[i]);
         continue;

@@ -78,6 +78,22 @@ std::optional<league::lineUp> placeOwnLineUp(const league::lineUps& store, bool 
   return own;
 }
 
+std::optional<league::lineUp> placeOwnLineUpOnJoin(platform::core::Engine& engine, bool master) {
+  try {
+    return placeOwnLineUp(lineUpStoreOf(engine), master);
+  } catch (const std::exception& e) {
+    platform::os::log(std::string("OnJoinedRoom: the lineup store cannot be read: ") + e.what());
+    return std::nullopt;
+  }
+}
+
+std::optional<league::lineUp> placedOwnLineUp(const league::lineUps& store, bool master) {
+  auto list = store.read();
+  const std::size_t at = master ? 0 : 1;
+  if (list.size() <= at) return std::nullopt;
+  return list[at];
+}
+
 std::vector<platform::net::Value> informationArgs(const league::lineUp& l) {
   return {platform::net::Value(l.name), platform::net::Value(l.tactic),
           platform::net::Value(numbersText(l.playerNums))};
@@ -95,24 +111,26 @@ std::optional<league::lineUp> receiveInformation(platform::storage::KeyValueStor
     platform::os::log("transInformation refused: it carries three texts");
     return std::nullopt;
   }
-  if (!plausibleNation(*nation) ||
-      std::find(kTactics.begin(), kTactics.end(), *tactic) == kTactics.end() || !parseNumbers(*numbers, nums)) {
+  if (!plausibleNation(*nation) || std::find(kTactics.begin(), kTactics.end(), *tactic) == kTactics.end() ||
+      !parseNumbers(*numbers, nums)) {
     platform::os::log("transInformation refused: bad nation, tactic or numbers");
     return std::nullopt;
   }
   namespace keys = league::keys;
+  auto list = store.read();
   std::string prefix;
   if (master) {
     settings.setString(keys::Visit, *nation);
     prefix = "Visit: ";
   } else {
-    settings.setString(keys::Visit, settings.getString(keys::Local));
+    // The own nation goes to "Visit": the one of the own lineup, which the room join put at
+    // position 1, so that a call received twice does not move the master's nation there.
+    settings.setString(keys::Visit, list.size() >= 2 ? list[1].name : settings.getString(keys::Local));
     settings.setString(keys::Local, *nation);
     prefix = "Local: ";
   }
   platform::os::log(prefix + *numbers);
   league::lineUp received(std::move(nums), *nation, *tactic);
-  auto list = store.read();
   const std::size_t at = master ? 1 : 0;
   if (list.size() <= at) list.resize(at + 1, received);
   list[at] = received;

@@ -44,12 +44,18 @@ std::optional<league::lineUp> savedOwnLineUp(const league::lineUps& store);
 // the store holds no lineup.
 std::optional<league::lineUp> placeOwnLineUp(const league::lineUps& store, bool master);
 
+// placeOwnLineUp on the engine's lineup store when a room is joined; a store that cannot be
+// read or written is logged and gives none.
+std::optional<league::lineUp> placeOwnLineUpOnJoin(platform::core::Engine& engine, bool master);
+// The own lineup once placed: position 0 on the master, 1 on the other phone.
+std::optional<league::lineUp> placedOwnLineUp(const league::lineUps& store, bool master);
+
 // The three texts of the call: nation, tactic, numbers.
 std::vector<platform::net::Value> informationArgs(const league::lineUp& l);
 
 // Handles a received call: checks its arguments (a bad call is logged and changes
 // nothing), stores the nations under "Local"/"Visit" (the master stores the received one
-// under "Visit"; the other phone moves its "Local" to "Visit" and stores the received one
+// under "Visit"; the other phone stores its own nation under "Visit" and the received one
 // under "Local") and writes the received lineup at the other user's position. Returns the
 // received lineup when the call was taken.
 std::optional<league::lineUp> receiveInformation(platform::storage::KeyValueStore& settings,

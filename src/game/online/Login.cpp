@@ -1,6 +1,7 @@
 #include "game/online/Login.h"
 
 #include "game/online/CreateRoom.h"
+#include "game/online/LineupExchange.h"
 #include "game/online/Scenes.h"
 #include "platform/core/Engine.h"
 #include "platform/os/Log.h"
@@ -15,7 +16,9 @@ namespace {
 constexpr float kLine = 30.0f;  // height of a label row
 }
 
-platform::net::NetSession* Login::session() const { return scene().engine().service<platform::net::NetSession>(); }
+platform::net::NetSession* Login::session() const {
+  return scene().engine().service<platform::net::NetSession>();
+}
 double Login::now() const { return scene().engine().applicationTime(); }
 
 void Login::ErrorDialog(const std::string& value) {
@@ -127,7 +130,12 @@ void Login::onGui(platform::ui::Gui& gui) {
   gui.endArea();
 }
 
-void Login::onJoinedRoom() { log("OnJoinedRoom"); }
+void Login::onJoinedRoom() {
+  log("OnJoinedRoom");
+  // As the waiting window does: the own lineup where it belongs in this room, sent from the
+  // match scene.
+  if (auto* s = session()) placeOwnLineUpOnJoin(scene().engine(), s->client().isMaster());
+}
 
 void Login::onCreatedRoom() {
   log("OnCreatedRoom");

@@ -22,10 +22,18 @@ platform::net::NetSession* OnlineManager::session() const {
   return scene().engine().service<platform::net::NetSession>();
 }
 
-std::string OnlineManager::gameVersion() const { return "2." + std::to_string(sceneBuildIndex(scene().name())); }
+std::string OnlineManager::gameVersion() const {
+  return "2." + std::to_string(sceneBuildIndex(scene().name()));
+}
 
 void OnlineManager::setStatus(const std::string& text) {
   if (statusText) statusText->text = text;
+}
+
+void OnlineManager::showNetPlayer(const std::string& nation) {
+  if (!netPlayerIcon) return;
+  netPlayerIcon->sprite = nation.empty() ? std::string() : "Textures/" + nation;
+  netPlayerIcon->visible = !nation.empty();
 }
 
 void OnlineManager::setChat(const std::string& text) {
@@ -43,14 +51,15 @@ void OnlineManager::windowStart() {
   setChat(kWaitingText);
   auto* store = scene().engine().service<platform::storage::KeyValueStore>();
   if (playerIcon && store) playerIcon->sprite = "Textures/" + store->getString(keys::Local);
-  if (netPlayerIcon) netPlayerIcon->sprite.clear();
+  showNetPlayer("");
   leaving_ = false;
   if (auto* s = session()) {
     s->client().setAutoJoinLobby(false);
     // A window shown again after its connection ended (cancelled, dropped) connects again;
     // one shown while still connected does not.
     if (!s->client().isConnected() && !s->client().isConnecting()) ConnectInUpdate = true;
-    if (s->client().isConnected()) setStatus(s->client().inRoom() ? "Waiting for a second player..." : "Connected");
+    if (s->client().isConnected())
+      setStatus(s->client().inRoom() ? "Waiting for a second player..." : "Connected");
   }
 }
 
@@ -69,11 +78,19 @@ void OnlineManager::update() {
     setStatus("Connecting to " + s->service().text() + "...");
     s->connect(gameVersion());
   }
-  if (client.inRoom() && client.otherUsers().size() == 1 && scene().name() != kFootballNet) {
-    leaving_ = true;
-    log("OnlineManager: both players in room " + client.roomName() + ", loading " + std::string(kFootballNet));
-    s->loadLevel(kFootballNet);
-  }
+  startMatchWhenTwo();
+}
+
+void OnlineManager::startMatchWhenTwo() {
+  auto* s = session();
+  if (!s || leaving_) return;
+  auto& client = s->client();
+  if (!client.inRoom() || client.otherUsers().size() != 1 || scene().name() == kFootballNet) return;
+  leaving_ = true;
+  log("OnlineManager: both players in room " + client.roomName() + ", loading " + std::string(kFootballNet));
+  // Called from the service's events too: the networked load holds what follows (the other's
+  // lineup and his objects) for the match scene.
+  s->loadLevel(kFootballNet);
 }
 
 void OnlineManager::onConnectedToMaster() {
@@ -100,23 +117,19 @@ void OnlineManager::onJoinedRoom() {
     setStatus("Waiting for a second player...");
     log("joined room");
   }
-  try {
-    own_ = placeOwnLineUp(lineUpStoreOf(scene().engine()), client.isMaster());
-  } catch (const std::exception& e) {
-    log(std::string("OnJoinedRoom: the lineup store cannot be read: ") + e.what());
-    own_.reset();
-  }
+  own_ = placeOwnLineUpOnJoin(scene().engine(), client.isMaster());
   sendOwnLineUp("Send infomation OnJoinedRoom!");
+  startMatchWhenTwo();
 }
 
 void OnlineManager::onPlayerEnteredRoom(const platform::net::User&) {
   if (leaving_) return;
   auto& client = session()->client();
   if (client.playerCount() != 2) return;
-  auto* store = scene().engine().service<platform::storage::KeyValueStore>();
-  if (netPlayerIcon && store) netPlayerIcon->sprite = "Textures/" + store->getString(keys::Visit);
+  // His flag shows once his lineup arrives: what "Visit" holds now may be from an earlier game.
   setStatus("A second player is here");
   sendOwnLineUp("Send infomation OnPlayerEnteredRoom!");
+  startMatchWhenTwo();
 }
 
 void OnlineManager::sendOwnLineUp(const char* why) {
@@ -137,7 +150,7 @@ void OnlineManager::transInformation(const platform::net::Event& call) {
   try {
     auto got = receiveInformation(*store, lineUpStoreOf(scene().engine()), s->client().isMaster(), call.args);
     // The other user's own flag, now that his nation is known.
-    if (got && netPlayerIcon) netPlayerIcon->sprite = "Textures/" + got->name;
+    if (got) showNetPlayer(got->name);
     if (got) setStatus("Playing against " + got->name);
   } catch (const std::exception& e) {
     log(std::string("transInformation: the lineup store cannot be read: ") + e.what());

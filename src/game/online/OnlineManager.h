@@ -72,9 +72,13 @@ class OnlineManager : public platform::core::Behaviour, public platform::net::Ne
  private:
   platform::net::NetSession* session() const;
   void sendOwnLineUp(const char* why);
+  // Both users in the room: the networked load of the match scene.
+  void startMatchWhenTwo();
   void backToSettingTeam(bool leaveLobby);
   void setStatus(const std::string& text);
   void setChat(const std::string& text);
+  // The other user's flag; hidden for an empty nation.
+  void showNetPlayer(const std::string& nation);
 
   std::optional<league::lineUp> own_;
   std::int64_t lastFrame_ = -2;

@@ -14,7 +14,7 @@ inline constexpr std::string_view kLobbyScene = "Lobby";
 
 // The scene list in build order: 0 the start-up scene, then the named scenes.
 inline int sceneBuildIndex(std::string_view scene) {
-  constexpr std::string_view order[] = {"Start", "Menu",        "Select_Team", "Setting_Team",
+  constexpr std::string_view order[] = {"Start",          "Menu",         "Select_Team",      "Setting_Team",
                                         "Football_match", "Football_Net", "CreateRoom_Scene", "Lobby"};
   for (int i = 0; i < static_cast<int>(std::size(order)); ++i)
     if (order[i] == scene) return i;

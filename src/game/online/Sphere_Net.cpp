@@ -81,11 +81,7 @@ bool Sphere_Net::isCopy(const GameObject* o) const {
 }
 
 void Sphere_Net::setOwner(GameObject* o) {
-  if (!o) {
-    // The push-ahead lets the ball go on this phone only.
-    owner = nullptr;
-    return;
-  }
+  // A push ahead lets the ball go as a release does (the same rules on the other phone).
   announceOwner(o, false);
 }
 
@@ -139,6 +135,9 @@ void Sphere_Net::calcBallisticVelocityVector(const Vec3& target, float force) {
 }
 
 void Sphere_Net::launch(const Vec3& target, float force) {
+  // As offline: a launched ball has no holder (on both phones, the call runs on both).
+  owner = nullptr;
+  changeBtnUI = true;
   auto* b = body();
   if (b) b->setKinematic(false);
   if (auto* c = collider()) c->setTrigger(false);

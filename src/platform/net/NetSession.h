@@ -72,6 +72,8 @@ class NetSession {
   const ServiceAddress& service() const { return address_; }
   ClientSettings& clientSettings() { return settings_; }
   void setLocalServiceStarter(LocalServiceStarter f) { starter_ = std::move(f); }
+  // True once this session started the local service (it runs until the session ends).
+  bool runsLocalService() const { return localService_ != nullptr; }
 
   // The client (made on first use; a new one for each connect from a disconnected state).
   RoomClient& client();

@@ -100,41 +100,44 @@ std::vector<std::string> simArgs(std::uint16_t port, int seed, const std::string
           std::to_string(speed), "--match-timeout", "150"};
 }
 
-// Both phones saw the same holder wherever one phone's holder stayed put for a second around
-// the sample (a change of holder takes a moment to cross).
-void expectSameHolders(const json& a, const json& b) {
+// Every holder one phone saw for a while (a third of a second of network time or more) the
+// other saw too, within `window` seconds of that spell (a change of holder takes a moment to
+// cross, and a lost datagram holds the calls behind it until it is sent again). A touch shorter
+// than the samples' spacing may fall between two samples on either phone.
+void expectSameHolders(const json& a, const json& b, double window) {
   const auto& sa = a["owner_samples"];
   const auto& sb = b["owner_samples"];
   ASSERT_FALSE(sa.empty());
   ASSERT_FALSE(sb.empty());
-  auto holderAt = [](const json& samples, double t) -> std::string {
-    std::string best;
-    double bestGap = 1e9;
-    for (const auto& s : samples) {
-      const double gap = std::abs(s[0].get<double>() - t);
-      if (gap < bestGap) {
-        bestGap = gap;
-        best = s[1].get<std::string>();
-      }
-    }
-    return bestGap < 0.3 ? best : "?";
-  };
+  const double first = std::max(sa.front()[0].get<double>(), sb.front()[0].get<double>()) + window;
+  const double last = std::min(sa.back()[0].get<double>(), sb.back()[0].get<double>()) - window;
   int compared = 0;
-  for (std::size_t i = 4; i + 4 < sa.size(); ++i) {
+  for (std::size_t i = 0; i < sa.size();) {
+    std::size_t j = i;
+    while (j + 1 < sa.size() && sa[j + 1][1] == sa[i][1]) ++j;
+    const double from = sa[i][0], to = sa[j][0];
     const std::string who = sa[i][1];
-    bool steady = true;
-    for (std::size_t k = i - 4; k <= i + 4; ++k) steady = steady && sa[k][1] == who;
-    if (!steady) continue;
-    const double t = sa[i][0];
-    const std::string there = holderAt(sb, t);
-    if (there == "?") continue;
+    i = j + 1;
+    if (to - from < 0.33 || from < first || to > last) continue;
     ++compared;
-    EXPECT_EQ(who, there) << "holder at network time " << t;
+    bool seen = false;
+    for (const auto& o : sb) {
+      const double t = o[0];
+      seen = seen || (t >= from - window && t <= to + window && o[1] == who);
+    }
+    if (seen) continue;
+    std::string around;
+    for (const auto* side : {&sa, &sb})
+      for (const auto& x : *side)
+        if (x[0].get<double>() > from - 1.5 && x[0].get<double>() < to + 1.5)
+          around += (side == &sa ? "  this " : "  other ") + x.dump() + "\n";
+    ADD_FAILURE() << "holder " << who << " from " << from << " to " << to << " here, not there\n" << around;
+    return;
   }
   EXPECT_GT(compared, 0);
 }
 
-void expectAgreeingMatch(SimProcess& a, SimProcess& b) {
+void expectAgreeingMatch(SimProcess& a, SimProcess& b, double window) {
   const json ra = a.report(), rb = b.report();
   ASSERT_TRUE(ra.value("played", false)) << ra.dump(1) << SimProcess::tail(a.log());
   ASSERT_TRUE(rb.value("played", false)) << rb.dump(1) << SimProcess::tail(b.log());
@@ -146,8 +149,8 @@ void expectAgreeingMatch(SimProcess& a, SimProcess& b) {
   EXPECT_EQ(ra["score_player"], rb["score_player"]);
   EXPECT_EQ(ra["score_visiting"], rb["score_visiting"]);
   EXPECT_EQ(ra["goals"], rb["goals"]);
-  expectSameHolders(ra, rb);
-  expectSameHolders(rb, ra);
+  expectSameHolders(ra, rb, window);
+  expectSameHolders(rb, ra, window);
   // Each side's bot keeps its players moving in open play.
   EXPECT_LT(ra["longest_still_seconds"].get<double>(), 15.0);
   EXPECT_LT(rb["longest_still_seconds"].get<double>(), 15.0);
@@ -171,7 +174,7 @@ TEST(OnlineMatch, TwoPhonesPlayAWholeMatchAndAgree) {
   SimProcess b(dir, "b", simArgs(service->port(), 2, "Japan", 12.0f, 4.0));
   ASSERT_TRUE(a.wait(120));
   ASSERT_TRUE(b.wait(20));
-  expectAgreeingMatch(a, b);
+  expectAgreeingMatch(a, b, 0.5);
 }
 
 TEST(OnlineMatch, ALossyDelayedLinkStillEndsInAgreement) {
@@ -180,12 +183,13 @@ TEST(OnlineMatch, ALossyDelayedLinkStillEndsInAgreement) {
   // 150 ms round trip, +-20 ms and 2 % loss each way.
   testutil::LossyRelay relay(service->port(), {75.0, 10.0, 0.02, 7});
   testutil::TempFolder dir;
-  SimProcess a(dir, "a", simArgs(relay.port(), 3, "Brazil", 12.0f, 4.0));
+  // At twice a phone's pace: the network's delays weigh double here.
+  SimProcess a(dir, "a", simArgs(relay.port(), 3, "Brazil", 8.0f, 2.0));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  SimProcess b(dir, "b", simArgs(relay.port(), 4, "Japan", 12.0f, 4.0));
+  SimProcess b(dir, "b", simArgs(relay.port(), 4, "Japan", 8.0f, 2.0));
   ASSERT_TRUE(a.wait(120));
   ASSERT_TRUE(b.wait(20));
-  expectAgreeingMatch(a, b);
+  expectAgreeingMatch(a, b, 1.0);
   EXPECT_GT(relay.dropped(), 0);
 }
 

@@ -339,13 +339,14 @@ TEST_F(Service, SceneLoadFollowsTheMasterForMembersWithSync) {
   // A later joiner with sync loads the master's scene on joining.
   ASSERT_TRUE(b->leaveRoom());
   ASSERT_TRUE(pumpUntil({&a, &b}, [&] { return a->playerCount() == 1; }));
+  a.events.clear();
   ASSERT_TRUE(c->joinRoom("pair"));
   ASSERT_TRUE(pumpUntil({&c}, [&] { return c.has(EventType::SceneLoadRequested); }));
   c.take(EventType::SceneLoadRequested, &e);
   EXPECT_EQ(e.text, "Football_Net");
 }
 
-TEST_F(Service, InstantiationUsesTheCreatorsIdRangeAndIsNotKeptForLaterJoiners) {
+TEST_F(Service, InstantiationUsesTheCreatorsIdRangeAndALaterJoinerGetsWhatIsStillThere) {
   Peer a = connected("a"), b = connected("b"), c = connected("c");
   pair(a, b);
   const glm::vec3 pos(-26.0f, 0.9f, -40.5f);
@@ -372,10 +373,19 @@ TEST_F(Service, InstantiationUsesTheCreatorsIdRangeAndIsNotKeptForLaterJoiners) 
 
   ASSERT_TRUE(b->leaveRoom());
   ASSERT_TRUE(pumpUntil({&a, &b}, [&] { return a->playerCount() == 1; }));
+  a.events.clear();
   ASSERT_TRUE(c->joinRoom("pair"));
   pumpFor({&a, &c}, 0.2);
   EXPECT_TRUE(c->inRoom());
+  // a's ball, as a made it; b's keeper went with b.
+  ASSERT_TRUE(c.has(EventType::ObjectInstantiated));
+  c.take(EventType::ObjectInstantiated, &e);
+  EXPECT_EQ(e.text, "Ball_Net");
+  EXPECT_EQ(e.objectId, 1001);
+  EXPECT_EQ(e.actor, a->localActor());
+  EXPECT_EQ(e.position, pos);
   EXPECT_FALSE(c.has(EventType::ObjectInstantiated));
+  EXPECT_FALSE(a.has(EventType::ObjectInstantiated)) << "a is not sent its own ball again";
 }
 
 TEST_F(Service, RemoteCallsCarryTypedArgumentsToAllOrOthersInSendingOrder) {

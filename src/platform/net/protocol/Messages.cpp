@@ -85,13 +85,24 @@ void encode(Writer& w, const LoadScene& m) {
   w.text(m.scene, kMaxNameLength);
 }
 
-void encode(Writer& w, const Instantiate& m) {
-  type(w, MsgType::Instantiate);
+namespace {
+void instantiateBody(Writer& w, const Instantiate& m) {
   w.text(m.templateName, kMaxNameLength);
   w.i32(m.id);
   w.vec3(m.position);
   w.quat(m.rotation);
   w.u8(m.group);
+}
+}  // namespace
+
+void encode(Writer& w, const Instantiate& m) {
+  type(w, MsgType::Instantiate);
+  instantiateBody(w, m);
+}
+
+void encodeInstantiated(Writer& w, std::int32_t sender, const Instantiate& m) {
+  encodeRelayHeader(w, MsgType::Instantiated, sender);
+  instantiateBody(w, m);
 }
 
 void encodeRpcHeader(Writer& w, std::int32_t objectId, RpcTarget target, std::string_view name,

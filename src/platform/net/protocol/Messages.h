@@ -262,6 +262,8 @@ void encodeJoinedRoomHeader(Writer& w, const JoinedRoom& m);
 void encodeUser(Writer& w, const UserEntry& m);
 // Relay header: type, sender actor; the caller appends the client message body.
 void encodeRelayHeader(Writer& w, MsgType type, std::int32_t sender);
+// An Instantiated relay made by the server itself (the room's objects for a user who joins).
+void encodeInstantiated(Writer& w, std::int32_t sender, const Instantiate& m);
 
 // Body decoders shared by the client (server messages) and the server (client messages).
 bool decodeBody(Reader& r, Hello& m);
