@@ -6,6 +6,7 @@
 #include "game/league/SettingsKeys.h"
 #include "game/league/SquadData.h"
 #include "game/league/lineUps.h"
+#include "game/match/Camera_Script.h"
 #include "game/match/ControllerHelpers.h"
 #include "game/match/ScorerTimeHUD.h"
 #include "game/menus/AdmobInGame.h"
@@ -192,6 +193,12 @@ void InGameState_Net::setUpFromLineups() {
       }
 
   if (!master) {
+    // The other phone attacks towards -z: its camera looks from the other end, and the
+    // controls, taken relative to the camera, turn with it.
+    if (auto* follow = getComponent<match::Camera_Script>()) {
+      follow->targetOffsetPos.z = -follow->targetOffsetPos.z;
+      std::swap(follow->PlayerSide, follow->OponentSide);
+    }
     Player_tag_name = "OponentTeam";
     Oponent_tag_name = "PlayerTeam1";
     Keeper_name = "GoalKeeper_Oponent";
