@@ -17,6 +17,8 @@
 #include "game/match/ScorerTimeHUD.h"
 #include "game/online/InGameState_Net.h"
 #include "game/online/LineupExchange.h"
+#include "game/online/NetLink.h"
+#include "game/online/NetworkCharacterSoccer.h"
 #include "game/online/Sphere_Net.h"
 #include "game/players/MatchStats.h"
 #include "game/players/UserBot.h"
@@ -194,6 +196,9 @@ OnlineReport playOnline(const OnlineOptions& options) {
     std::vector<platform::core::Vec3> lastPos;
     std::vector<double> still;
     double simSeconds = 0, nextSample = 0;
+    std::uint64_t sentAtStart = 0, receivedAtStart = 0;
+    double delaySum = 0;
+    std::int64_t delayCount = 0;
     const float dt = 1.0f / 60.0f;
     auto paceStart = Clock::now();
     while (true) {
@@ -235,6 +240,12 @@ OnlineReport playOnline(const OnlineOptions& options) {
             auto* ball = game->ball();
             report.ownerSamples.emplace_back(boot.network().client().networkTime(),
                                              ball && ball->owner ? ball->owner->name() : std::string());
+            for (auto* c : s->findObjectsOfType<online::NetworkCharacterSoccer>())
+              if (c->enabled && c->buffer.m_TimestampCount > 0) {
+                delaySum += c->displayDelay;
+                ++delayCount;
+                report.displayDelayMax = std::max(report.displayDelayMax, c->displayDelay);
+              }
           }
         }
         if (std::chrono::duration<double>(Clock::now() - started).count() > options.matchTimeoutSeconds) {
@@ -298,6 +309,8 @@ OnlineReport playOnline(const OnlineOptions& options) {
           still.assign(own.size(), 0.0);
           simSeconds = 0;
           paceStart = Clock::now();
+          sentAtStart = boot.network().client().bytesSent();
+          receivedAtStart = boot.network().client().bytesReceived();
           continue;
         }
         // Done once the scene held still for a while, or when the other user, done
@@ -355,6 +368,16 @@ OnlineReport playOnline(const OnlineOptions& options) {
       Scene* s = engine.scene();
       report.scene = s ? s->name() : "";
       report.match.wallSeconds = std::chrono::duration<double>(Clock::now() - paceStart).count();
+      const double wall = std::max(report.match.wallSeconds, 1e-3);
+      const auto& c = boot.network().client();
+      report.sentPerSecond = double(c.bytesSent() - sentAtStart) / wall;
+      report.receivedPerSecond = double(c.bytesReceived() - receivedAtStart) / wall;
+      report.displayDelayMean = delayCount ? delaySum / double(delayCount) : 0.0;
+      if (s)
+        if (auto* link = online::NetLink::of(*s)) {
+          for (const auto& [name, t] : link->sent) report.kinds.push_back({name, t.calls, t.bytes});
+          report.records = {"records", link->records.calls, link->records.bytes};
+        }
     }
   } catch (const std::exception& e) {
     report.error = e.what();
@@ -407,6 +430,14 @@ std::string reportJson(const OnlineReport& r) {
     m["scene"] = r.scene;
     m["played"] = r.played;
     if (!r.error.empty()) m["error"] = r.error;
+    nlohmann::json kinds = nlohmann::json::object();
+    for (const auto& k : r.kinds) kinds[k.name] = {{"calls", k.calls}, {"bytes", k.bytes}};
+    m["network"] = {{"bytes_sent_per_second", r.sentPerSecond},
+                    {"bytes_received_per_second", r.receivedPerSecond},
+                    {"calls", kinds},
+                    {"records", {{"count", r.records.calls}, {"bytes", r.records.bytes}}},
+                    {"display_delay_mean", r.displayDelayMean},
+                    {"display_delay_max", r.displayDelayMax}};
     m["owner_samples"] = nlohmann::json::array();
     for (const auto& [t, who] : r.ownerSamples) m["owner_samples"].push_back({t, who});
     return m.dump(2) + "\n";

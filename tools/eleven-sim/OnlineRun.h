@@ -48,6 +48,16 @@ struct OnlineReport {
   MatchSummary match;
   // Samples of the ball's holder while play ran: network time and the holder's name.
   std::vector<std::pair<double, std::string>> ownerSamples;
+  // Traffic while the match ran: this client's UDP bytes per wall second, the calls and their
+  // bytes per kind, this phone's records; how far behind the copies were shown.
+  struct Kind {
+    std::string name;
+    std::int64_t calls = 0, bytes = 0;
+  };
+  double sentPerSecond = 0, receivedPerSecond = 0;
+  std::vector<Kind> kinds;
+  Kind records;
+  double displayDelayMean = 0, displayDelayMax = 0;
   std::string error;
 };
 

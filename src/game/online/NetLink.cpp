@@ -1,10 +1,13 @@
 #include "game/online/NetLink.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/net/RoomClient.h"
+#include "platform/net/protocol/Messages.h"
+#include "platform/net/protocol/Wire.h"
 #include "platform/os/Log.h"
 
 namespace online {
@@ -60,6 +63,18 @@ const std::array<std::string_view, 22> kMatchMessages{
     "transBallKinematic", "transBallTrigger", "transKinematic",    "transCapsuleCollider",
     "transAnimationWithSpeed", "transAnimationSpeed", "ChangeOwnerBallNet", "transInformation",
     "transPenaltyTurn", "transPenaltyKick"};
+
+namespace {
+// What a call or a record weighs on the wire (the message without the transport's headers).
+std::size_t encodedSize(std::int32_t viewId, std::string_view name, const Args& args) {
+  std::vector<std::uint8_t> bytes;
+  platform::net::protocol::Writer w(bytes);
+  platform::net::protocol::encodeRpcHeader(w, viewId, net::RpcTarget::Others, name,
+                                           static_cast<std::uint8_t>(std::min<std::size_t>(args.size(), 255)));
+  for (const Value& v : args) w.value(v);
+  return bytes.size();
+}
+}  // namespace
 
 NetLink* NetLink::of(core::Scene& scene) { return scene.findObjectOfType<NetLink>(true); }
 
@@ -125,7 +140,9 @@ bool NetLink::dispatch(NetIdentity& on, std::string_view name, const Args& args)
 }
 
 void NetLink::rpc(NetIdentity& on, Target target, std::string_view name, Args args) {
-  ++sentCount[std::string(name)];
+  auto& t = sent[std::string(name)];
+  ++t.calls;
+  t.bytes += static_cast<std::int64_t>(encodedSize(on.viewId, name, args));
   if (client) {
     if (connected()) client->rpc(on.viewId, net::RpcTarget::Others, name, std::span<const Value>(args));
   } else {
@@ -156,7 +173,10 @@ void NetLink::lateUpdate() {
     if (id->destroyed() || !client->isMine(id->viewId)) continue;
     values.clear();
     for (NetObserved* c : id->gameObject().getComponents<NetObserved>()) c->writeRecord(values);
-    if (!values.empty()) client->writeRecord(id->viewId, std::span<const Value>(values));
+    if (values.empty()) continue;
+    client->writeRecord(id->viewId, std::span<const Value>(values));
+    ++records.calls;
+    records.bytes += static_cast<std::int64_t>(encodedSize(id->viewId, {}, values));
   }
 }
 

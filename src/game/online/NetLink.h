@@ -101,8 +101,13 @@ class NetLink : public platform::core::Behaviour, public platform::net::NetCallb
   // Runs the handlers of an object for a call (received or local). False when none took it.
   bool dispatch(NetIdentity& on, std::string_view name, const Args& args);
 
-  // Counters for the benchmark: calls sent per name, and their argument bytes.
-  std::unordered_map<std::string, std::int64_t> sentCount;
+  // Counters for the benchmark: calls sent per name with their encoded bytes, and the bytes
+  // of this phone's records.
+  struct Traffic {
+    std::int64_t calls = 0, bytes = 0;
+  };
+  std::unordered_map<std::string, Traffic> sent;
+  Traffic records;
 
   // Routes the match's calls and the records of an identity to its components (once).
   void bridge(NetIdentity& id);

@@ -89,9 +89,11 @@ void NetworkCharacterSoccer::update() {
   core::Quat rot;
   auto& t = transform();
   if (buffer.sample(now - interpolationBackTime, pos, rot)) {
+    displayDelay = interpolationBackTime;
     t.setLocalPosition(pos);
     t.setLocalRotation(rot);
   } else {
+    displayDelay = now - buffer.m_BufferedState[0].timestamp;
     const float k = std::min(1.0f, 20.0f * time().deltaTime);
     t.setLocalPosition(core::lerp(t.localPosition(), pos, k));
     t.setLocalRotation(rot);

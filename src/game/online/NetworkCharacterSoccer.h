@@ -39,6 +39,8 @@ class NetworkCharacterSoccer : public platform::core::Behaviour, public NetObser
   double interpolationBackTime = 0.15;
   PlayerOnline_Script* playerOnline = nullptr;
   StateBuffer buffer;
+  // How far behind the owner's phone the copy shows its pose now (network time), seconds.
+  double displayDelay = 0.0;
 
   void start() override;
   void update() override;

@@ -93,6 +93,14 @@ class SimProcess {
   bool done_ = false;
 };
 
+// The second phone starts once the first has its room: two that look for a room at the same
+// moment each make one of their own.
+void waitForRoom(const SimProcess& first) {
+  const auto until = Clock::now() + std::chrono::seconds(10);
+  while (Clock::now() < until && !first.logHas("OnJoinedRoom"))
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
 std::vector<std::string> simArgs(std::uint16_t port, int seed, const std::string& nation, float halfSeconds,
                                  double speed) {
   return {"--server", "127.0.0.1:" + std::to_string(port), "--seed", std::to_string(seed), "--nation", nation,
@@ -100,15 +108,17 @@ std::vector<std::string> simArgs(std::uint16_t port, int seed, const std::string
           std::to_string(speed), "--match-timeout", "150"};
 }
 
-// Every holder one phone saw for a while (a third of a second of network time or more) the
-// other saw too, within `window` seconds of that spell (a change of holder takes a moment to
+// Every holder one phone saw for a while (`spell` seconds of network time or more) the other
+// saw too, within `window` seconds of that spell (a change of holder takes a moment to
 // cross, and a lost datagram holds the calls behind it until it is sent again). A touch shorter
 // than the samples' spacing may fall between two samples on either phone.
-void expectSameHolders(const json& a, const json& b, double window) {
+// Returns how many spells it compared.
+int expectSameHolders(const json& a, const json& b, double window, double spell) {
   const auto& sa = a["owner_samples"];
   const auto& sb = b["owner_samples"];
-  ASSERT_FALSE(sa.empty());
-  ASSERT_FALSE(sb.empty());
+  EXPECT_FALSE(sa.empty());
+  EXPECT_FALSE(sb.empty());
+  if (sa.empty() || sb.empty()) return 0;
   const double first = std::max(sa.front()[0].get<double>(), sb.front()[0].get<double>()) + window;
   const double last = std::min(sa.back()[0].get<double>(), sb.back()[0].get<double>()) - window;
   int compared = 0;
@@ -118,7 +128,7 @@ void expectSameHolders(const json& a, const json& b, double window) {
     const double from = sa[i][0], to = sa[j][0];
     const std::string who = sa[i][1];
     i = j + 1;
-    if (to - from < 0.33 || from < first || to > last) continue;
+    if (to - from < spell || from < first || to > last) continue;
     ++compared;
     bool seen = false;
     for (const auto& o : sb) {
@@ -132,12 +142,12 @@ void expectSameHolders(const json& a, const json& b, double window) {
         if (x[0].get<double>() > from - 1.5 && x[0].get<double>() < to + 1.5)
           around += (side == &sa ? "  this " : "  other ") + x.dump() + "\n";
     ADD_FAILURE() << "holder " << who << " from " << from << " to " << to << " here, not there\n" << around;
-    return;
+    break;
   }
-  EXPECT_GT(compared, 0);
+  return compared;
 }
 
-void expectAgreeingMatch(SimProcess& a, SimProcess& b, double window) {
+void expectAgreeingMatch(SimProcess& a, SimProcess& b, double window, double spell) {
   const json ra = a.report(), rb = b.report();
   ASSERT_TRUE(ra.value("played", false)) << ra.dump(1) << SimProcess::tail(a.log());
   ASSERT_TRUE(rb.value("played", false)) << rb.dump(1) << SimProcess::tail(b.log());
@@ -149,8 +159,7 @@ void expectAgreeingMatch(SimProcess& a, SimProcess& b, double window) {
   EXPECT_EQ(ra["score_player"], rb["score_player"]);
   EXPECT_EQ(ra["score_visiting"], rb["score_visiting"]);
   EXPECT_EQ(ra["goals"], rb["goals"]);
-  expectSameHolders(ra, rb, window);
-  expectSameHolders(rb, ra, window);
+  EXPECT_GT(expectSameHolders(ra, rb, window, spell) + expectSameHolders(rb, ra, window, spell), 0);
   // Each side's bot keeps its players moving in open play.
   EXPECT_LT(ra["longest_still_seconds"].get<double>(), 15.0);
   EXPECT_LT(rb["longest_still_seconds"].get<double>(), 15.0);
@@ -170,11 +179,11 @@ TEST(OnlineMatch, TwoPhonesPlayAWholeMatchAndAgree) {
   ASSERT_TRUE(service);
   testutil::TempFolder dir;
   SimProcess a(dir, "a", simArgs(service->port(), 1, "Brazil", 12.0f, 4.0));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  waitForRoom(a);
   SimProcess b(dir, "b", simArgs(service->port(), 2, "Japan", 12.0f, 4.0));
   ASSERT_TRUE(a.wait(120));
   ASSERT_TRUE(b.wait(20));
-  expectAgreeingMatch(a, b, 0.5);
+  expectAgreeingMatch(a, b, 0.5, 0.2);
 }
 
 TEST(OnlineMatch, ALossyDelayedLinkStillEndsInAgreement) {
@@ -185,11 +194,11 @@ TEST(OnlineMatch, ALossyDelayedLinkStillEndsInAgreement) {
   testutil::TempFolder dir;
   // At twice a phone's pace: the network's delays weigh double here.
   SimProcess a(dir, "a", simArgs(relay.port(), 3, "Brazil", 8.0f, 2.0));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  waitForRoom(a);
   SimProcess b(dir, "b", simArgs(relay.port(), 4, "Japan", 8.0f, 2.0));
   ASSERT_TRUE(a.wait(120));
   ASSERT_TRUE(b.wait(20));
-  expectAgreeingMatch(a, b, 1.0);
+  expectAgreeingMatch(a, b, 1.0, 0.33);
   EXPECT_GT(relay.dropped(), 0);
 }
 
@@ -198,7 +207,7 @@ TEST(OnlineMatch, KillingOnePhoneSendsTheOtherToSettingTeam) {
   ASSERT_TRUE(service);
   testutil::TempFolder dir;
   SimProcess a(dir, "a", simArgs(service->port(), 5, "Brazil", 60.0f, 1.0));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  waitForRoom(a);
   SimProcess b(dir, "b", simArgs(service->port(), 6, "Japan", 60.0f, 1.0));
   const auto until = Clock::now() + std::chrono::seconds(40);
   const char* playing = "eleven-sim: playing the online match";
