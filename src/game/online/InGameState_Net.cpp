@@ -276,8 +276,15 @@ void InGameState_Net::onTimeMatch(std::int32_t t) {
   if (scorerTime) scorerTime->timeMatch = static_cast<float>(t);
 }
 
+// The master's period end outranks what the other phone decided at the same moment: during
+// the rest only the master's restart moves the other phone on, and nothing moves the master.
+bool InGameState_Net::restHolds(InGameState incoming) const {
+  if (state != InGameState::RESTING) return false;
+  return isMaster() || incoming != InGameState::PREPARE_TO_KICK_OFF;
+}
+
 void InGameState_Net::onState(InGameState s) {
-  if (ended_) return;
+  if (ended_ || restHolds(s)) return;
   state = s;
   lastKnown_ = s;
   if (s == InGameState::RESTING) {
@@ -296,6 +303,7 @@ void InGameState_Net::onGoal(std::int32_t home, std::int32_t away, bool masterSc
   scoredbyPlayer = masterScored == isMaster();
   scoredbyOponent = !scoredbyPlayer;
   goals.push_back({scorer, m, masterScored});
+  if (restHolds(InGameState::GOAL)) return;  // counted; the period is over all the same
   if (ball_) ball_->owner = nullptr;
   for (auto* g : scene().findObjectsOfType<players::Goal_Script>()) g->scored = true;
   timeToChangeState = 2.0f;
@@ -305,7 +313,7 @@ void InGameState_Net::onGoal(std::int32_t home, std::int32_t away, bool masterSc
 
 void InGameState_Net::onSetPiece(const Args& a) {
   const auto s = static_cast<InGameState>(argInt(a, 0, -1));
-  if (ended_ || (s != InGameState::THROW_IN && s != InGameState::CORNER)) return;
+  if (ended_ || (s != InGameState::THROW_IN && s != InGameState::CORNER) || restHolds(s)) return;
   GameObject* toucher = argText(a, 2).empty() ? nullptr : scene().find(argText(a, 2));
   lastTouched = toucher;
   if (ball_) ball_->owner = nullptr;
@@ -510,8 +518,14 @@ void InGameState_Net::endOfPeriod(int m) {
 }
 
 void InGameState_Net::casePlaying() {
-  // The master's clock ends the periods; the other phone follows its messages.
+  // The master's clock ends the periods; the other phone follows its messages, and takes the
+  // master's clock every few seconds so that the minutes of its goals agree.
   if (!scorerTime || !isMaster()) return;
+  clockWait_ -= time().deltaTime;
+  if (clockWait_ < 0.0f) {
+    clockWait_ = 3.0f;
+    send(Target::Others, "transTimeMatch", {static_cast<std::int32_t>(scorerTime->timeMatch)});
+  }
   const int m = scorerTime->minutes;
   if (m < 45) return;
   if (bFirstHalf == 0) {

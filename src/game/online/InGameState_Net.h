@@ -105,6 +105,7 @@ class InGameState_Net : public match::InGameState_Script {
   bool trySetUp();
   // A state this phone's volumes or players changed on their own is told to the other phone.
   void publishLocalChange();
+  bool restHolds(match::InGameState incoming) const;
   void setUpFromLineups();
   void findSides();
   void miniMap();
@@ -151,7 +152,8 @@ class InGameState_Net : public match::InGameState_Script {
   bool ended_ = false;
   bool leaving_ = false;
   match::InGameState lastKnown_ = WAITING;
-  int role_ = -1;  // 1 master, 0 the other phone, -1 before the set-up
+  int role_ = -1;
+  float clockWait_ = 0.0f;  // 1 master, 0 the other phone, -1 before the set-up
   std::int32_t knownHome_ = 0, knownAway_ = 0;
 };
 

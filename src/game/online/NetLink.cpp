@@ -56,13 +56,12 @@ core::Quat argQuat(const Args& a, std::size_t i, core::Quat def) {
   return def;
 }
 
-const std::array<std::string_view, 22> kMatchMessages{
+const std::array<std::string_view, 20> kMatchMessages{
     "transGameState",   "transTimeMatch",     "transScore",        "transGoal",
     "transSetPiece",    "transEndMatch",      "transOwner",        "transCandidateToThrowIn",
     "transBallVelocity", "transBallPositon",  "transBallisticVelocityVector", "transAddForce",
     "transBallKinematic", "transBallTrigger", "transKinematic",    "transCapsuleCollider",
-    "transAnimationWithSpeed", "transAnimationSpeed", "ChangeOwnerBallNet", "transInformation",
-    "transPenaltyTurn", "transPenaltyKick"};
+    "transAnimationWithSpeed", "transAnimationSpeed", "ChangeOwnerBallNet", "transInformation"};
 
 namespace {
 // What a call or a record weighs on the wire (the message without the transport's headers).
@@ -81,7 +80,8 @@ NetLink* NetLink::of(core::Scene& scene) { return scene.findObjectOfType<NetLink
 void NetLink::awake() {
   if (!client)
     if (auto* session = scene().engine().service<net::NetSession>()) client = &session->client();
-  for (NetIdentity* v : scene().findObjectsOfType<NetIdentity>(true)) bridge(*v);
+  for (NetIdentity* v : scene().findObjectsOfType<NetIdentity>(true))
+    if (!v->gameObject().getComponents<NetObserved>().empty()) bridge(*v);
 }
 
 bool NetLink::connected() const { return client && client->isConnected() && client->inRoom(); }
@@ -153,8 +153,10 @@ void NetLink::rpc(NetIdentity& on, Target target, std::string_view name, Args ar
 }
 
 void NetLink::update() {
-  // Objects made by networked creation arrive with a bare identity: give them the handlers.
-  for (NetIdentity* v : scene().findObjectsOfType<NetIdentity>(true)) bridge(*v);
+  // Objects made by networked creation arrive with a bare identity: give them the handlers
+  // (objects with no match components, the lineup receiver's, keep their own).
+  for (NetIdentity* v : scene().findObjectsOfType<NetIdentity>(true))
+    if (!v->gameObject().getComponents<NetObserved>().empty()) bridge(*v);
 }
 
 void NetLink::reportLeft() {

@@ -52,7 +52,7 @@ using NetIdentity = platform::net::NetView;
 
 // The names of the match's remote calls. Every networked object of the match scene hears all
 // of them; each of its NetObserved components takes the ones that are its own.
-extern const std::array<std::string_view, 22> kMatchMessages;
+extern const std::array<std::string_view, 20> kMatchMessages;
 
 class NetLink : public platform::core::Behaviour, public platform::net::NetCallbacks {
  public:

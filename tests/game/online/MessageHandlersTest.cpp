@@ -158,3 +158,30 @@ TEST(MessageHandlers, WellFormedCallsTakeEffect) {
 }
 
 }  // namespace
+
+namespace {
+
+// The master's period end and the other phone's decision may cross: the rest holds on both.
+TEST(MessageHandlers, TheRestOutranksADecisionThatCrossedIt) {
+  for (bool master : {true, false}) {
+    SCOPED_TRACE(master ? "master" : "other");
+    OnlineScene s;
+    ASSERT_NE(s.game, nullptr);
+    s.link->master = master;
+    s.link->client = nullptr;
+    s.game->state = match::InGameState::RESTING;
+    EXPECT_TRUE(s.call("transSetPiece", {std::int32_t{4}, Vec3(30, 0, 5), std::string()}));
+    EXPECT_TRUE(s.call("transGameState", {std::int32_t{0}}));
+    EXPECT_EQ(s.game->state, match::InGameState::RESTING);
+    // A goal that crossed the whistle still counts on both phones.
+    EXPECT_TRUE(s.call("transGoal", {std::int32_t{0}, std::int32_t{1}, false, std::string("Ten"), std::int32_t{45}}));
+    EXPECT_EQ(s.game->score_visiting, 1);
+    EXPECT_EQ(s.game->state, match::InGameState::RESTING);
+    // Only the master's restart ends the rest, and only on the other phone.
+    EXPECT_TRUE(s.call("transGameState", {std::int32_t{1}}));
+    EXPECT_EQ(s.game->state,
+              master ? match::InGameState::RESTING : match::InGameState::PREPARE_TO_KICK_OFF);
+  }
+}
+
+}  // namespace
