@@ -62,12 +62,8 @@ void Player_Net::update() {
   }
   InGameState_Net* g = game();
   if (!g || !g->setUpDone()) return;
-  const bool kickOffer = state == match::Player_State::KICK_OFFER;
-  const auto before = g->state;
+  // The kick-off taker's pass starts play; the controller tells the other phone.
   Player_Script::update();
-  // The kick-off taker's pass starts play on both phones.
-  if (kickOffer && before != match::InGameState::PLAYING && g->state == match::InGameState::PLAYING)
-    g->send(Target::Others, "transGameState", {static_cast<std::int32_t>(match::InGameState::PLAYING)});
   // The run's clip speed follows to the copy.
   const bool sprint = speedForAnimation > 5.0f;
   if (sprint != sprinting_) {
