@@ -26,6 +26,14 @@ function(eleven_test_label test label)
   set_tests_properties(${test} PROPERTIES LABELS ${label})
 endfunction()
 
+# Under AddressSanitizer a window test keeps Mesa's software GL driver loaded for its whole run:
+# unloaded at exit, the driver's own allocations would be reported as leaks from an unknown
+# module, which no suppression (cmake/lsan-mesa.supp) can name.
+if(ELEVEN_SANITIZE MATCHES "address")
+  find_file(ELEVEN_GL_DRIVER swrast_dri.so
+    PATHS /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/dri /usr/lib64/dri /usr/lib/dri NO_DEFAULT_PATH)
+endif()
+
 # eleven_test(NAME LABEL unit|scenario|net|window SOURCES... DEPS ...) : one GoogleTest binary
 # per area, run by CTest.
 function(eleven_test name)
@@ -40,6 +48,12 @@ function(eleven_test name)
     ENVIRONMENT "ELEVEN_ASSETS=${PROJECT_SOURCE_DIR}/assets;SDL_AUDIODRIVER=dummy"
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   eleven_test_label(${name} "${ARG_LABEL}")
+  if(ARG_LABEL STREQUAL "window" AND ELEVEN_GL_DRIVER)
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "LD_PRELOAD=${ELEVEN_GL_DRIVER}")
+    # ASan checks that it is loaded first; the preloaded driver comes before it.
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT_MODIFICATION
+      "ASAN_OPTIONS=string_append::verify_asan_link_order=0")
+  endif()
 endfunction()
 
 # eleven_add_subfolders([RECURSE]) : adds every folder below the current one that has a

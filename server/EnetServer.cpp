@@ -1,6 +1,8 @@
 #include "server/EnetServer.h"
 
+#include <sys/socket.h>
 #include <time.h>
+#include <cerrno>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -36,10 +38,50 @@ constexpr double kMinStepSeconds = 0.0005;
 constexpr double kTimerServiceSeconds = 0.005;
 constexpr double kHandshakeSeconds = 0.5;
 constexpr enet_uint32 kPingIntervalMs = 2000;
+constexpr double kHandshakeScanSeconds = 0.05;
+
+// Datagrams the socket may hand over per host and step, bad ones included: a flood costs
+// the step a bounded time and the other hosts still get their turn.
+constexpr int kReadBudget = 4096;
+
+// What waits at the head of a host's socket queue.
+enum class Head { Empty, Readable, Unreadable };
+
+// Looks at the next datagram without taking it. ENet stops reading at an empty datagram
+// (it cannot tell it from an empty queue) and at one larger than its buffer (an error), so
+// these must never be left at the head.
+Head peekHead(ENetSocket socket) {
+  std::uint8_t byte = 0;
+  const ssize_t n = ::recv(socket, &byte, 1, MSG_PEEK | MSG_TRUNC | MSG_DONTWAIT);
+  if (n < 0) return errno == EINTR ? Head::Readable : Head::Empty;
+  if (n == 0 || n > static_cast<ssize_t>(ENET_PROTOCOL_MAXIMUM_MTU)) return Head::Unreadable;
+  return Head::Readable;
+}
+
+// Drops the unreadable datagrams at the head of the queue, one read each; returns whether a
+// readable datagram waits behind them.
+bool skipUnreadable(ENetSocket socket, int& budget, std::uint64_t& dropped) {
+  while (budget > 0) {
+    switch (peekHead(socket)) {
+      case Head::Empty:
+        return false;
+      case Head::Readable:
+        return true;
+      case Head::Unreadable: {
+        std::uint8_t byte = 0;
+        ::recv(socket, &byte, 1, MSG_DONTWAIT);
+        --budget;
+        ++dropped;
+        break;
+      }
+    }
+  }
+  return false;
+}
 
 bool isGraceful(DisconnectReason reason) {
   return reason != DisconnectReason::ProtocolError && reason != DisconnectReason::RateLimited &&
-         reason != DisconnectReason::TooManyConnections;
+         reason != DisconnectReason::TooManyConnections && reason != DisconnectReason::QueueOverflow;
 }
 
 }  // namespace
@@ -72,6 +114,10 @@ bool EnetServer::start(std::string& error) {
       // ENet would otherwise reassemble packets of up to 32 MB per peer before we see them.
       host->maximumPacketSize = 2 * kMaxClientMessageSize;
       host->maximumWaitingData = 64 * 1024;
+      // ENet refuses a connect from an address that already holds this many slots (handshakes
+      // under way count) before it gives one. One above our own limit, so that the first
+      // connection too many is told why (TooManyConnections) instead of timing out.
+      host->duplicatePeers = static_cast<std::size_t>(config_.maxConnectionsPerAddress) + 1;
       host->intercept = &EnetServer::interceptDatagram;
       // Thousands of clients can burst at once; the kernel clamps these to its maximum.
       enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, 8 * 1024 * 1024);
@@ -99,11 +145,16 @@ bool EnetServer::start(std::string& error) {
   peers_.assign(hosts_.size() * peers, nullptr);
   dirty_.assign(hosts_.size(), 0);
   handshakeUntil_.assign(hosts_.size(), 0.0);
+  pendingSince_.assign(peers_.size(), 0.0);
+  overQueue_.assign(peers_.size(), 0);
+  overSince_.assign(peers_.size(), 0.0);
   core_ = std::make_unique<RoomServer>(config_, *this, peers_.size());
   core_->setHostPorts(ports_);
   startTime_ = steadySeconds();
-  spdlog::info("eleven-server listening on {} port(s) {}..{} ({} peers each)", config_.bindAddress,
-               ports_.front(), ports_.back(), peers);
+  // One loop of several: the group says where clients greet.
+  spdlog::log(config_.threads > 1 ? spdlog::level::debug : spdlog::level::info,
+              "eleven-server listening on {} port(s) {}..{} ({} peers each)", config_.bindAddress,
+              ports_.front(), ports_.back(), peers);
   return true;
 }
 
@@ -135,25 +186,40 @@ void EnetServer::step(int maxWaitMs) {
   for (std::size_t hi = 0; hi < hosts_.size(); ++hi) {
     ENetHost* host = hosts_[hi];
     if (!timersDue && !ENET_SOCKETSET_CHECK(readable, host->socket)) continue;
+    int budget = kReadBudget;
     if (t < handshakeUntil_[hi]) {
       // While connections are being set up, service with an event: ENet then marks a peer
       // connected at once, and data arriving right behind its handshake is not refused.
+      // A call that brings no event may have ended at an unreadable datagram: drop those and
+      // go on while anything readable waits.
       ENetEvent event;
-      for (int n = 0; n < 8192 && enet_host_service(host, &event, 0) > 0; ++n) handleEvent(hi, event, t);
+      for (int n = 0; n < 8192 && budget > 0; ++n) {
+        if (enet_host_service(host, &event, 0) > 0) {
+          handleEvent(hi, event, t);
+          continue;
+        }
+        --budget;
+        if (!skipUnreadable(host->socket, budget, dropped_)) break;
+      }
       continue;
     }
     // Servicing without an event lets ENet take in up to 256 datagrams per pass and queue
     // their events, instead of one datagram (and a walk over every peer slot) per event.
-    for (int pass = 0; pass < 16; ++pass) {
-      if (enet_host_service(host, nullptr, 0) < 0) break;
-      int handled = 0;
+    // A pass also ends at an unreadable datagram, so the loop drops those and goes on until
+    // the socket is drained or the budget spent.
+    for (int pass = 0; pass < 64; ++pass) {
+      const bool readable = skipUnreadable(host->socket, budget, dropped_);
+      if (!readable && pass > 0) break;
+      enet_host_service(host, nullptr, 0);
+      budget -= 256;
       ENetEvent event;
-      while (enet_host_check_events(host, &event) > 0) {
-        ++handled;
-        handleEvent(hi, event, t);
-      }
-      if (handled < 64) break;  // the socket is likely drained
+      while (enet_host_check_events(host, &event) > 0) handleEvent(hi, event, t);
+      if (!readable || budget <= 0) break;
     }
+  }
+  if (t - lastHandshakeScan_ >= kHandshakeScanSeconds) {
+    expireHandshakes(t);
+    checkQueues(t);
   }
   core_->tick(t);
   current_ = nullptr;
@@ -188,25 +254,115 @@ void EnetServer::handleEvent(std::size_t hi, ENetEvent& event, double t) {
     case ENET_EVENT_TYPE_DISCONNECT:
       core_->onDisconnect(id);
       peers_[id] = nullptr;
+      overQueue_[id] = 0;
+      overSince_[id] = 0;
       break;
     case ENET_EVENT_TYPE_NONE:
       break;
   }
 }
 
-// Sees every datagram before ENet does; notes connection requests (sent before the server
-// has assigned the peer an id) so that the host is serviced in handshake mode for a while.
+// Sees every datagram before ENet does. A connect request (sent before the server has given
+// the peer an id) is refused while its address has too many handshakes under way; one let
+// through puts the host in handshake mode for a while.
 int EnetServer::interceptDatagram(ENetHost* host, ENetEvent*) {
   if (!current_ || host->receivedDataLength < 2) return 0;
+  const enet_uint16 header = static_cast<enet_uint16>((host->receivedData[0] << 8) | host->receivedData[1]);
   const enet_uint16 peerId =
-      static_cast<enet_uint16>((host->receivedData[0] << 8) | host->receivedData[1]) &
+      header &
       static_cast<enet_uint16>(~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK));
-  if (peerId == ENET_PROTOCOL_MAXIMUM_PEER_ID) {
-    for (std::size_t i = 0; i < current_->hosts_.size(); ++i) {
-      if (current_->hosts_[i] == host) current_->handshakeUntil_[i] = current_->stepTime_ + kHandshakeSeconds;
+  if (peerId != ENET_PROTOCOL_MAXIMUM_PEER_ID) return 0;
+  const std::size_t commandAt = (header & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) ? 4 : 2;
+  if (host->receivedDataLength <= commandAt ||
+      (host->receivedData[commandAt] & ENET_PROTOCOL_COMMAND_MASK) != ENET_PROTOCOL_COMMAND_CONNECT) {
+    return 0;
+  }
+  for (std::size_t i = 0; i < current_->hosts_.size(); ++i) {
+    if (current_->hosts_[i] != host) continue;
+    if (!current_->admitConnect(i)) {
+      ++current_->dropped_;
+      return 1;  // dropped unseen by ENet
     }
+    current_->handshakeUntil_[i] = current_->stepTime_ + kHandshakeSeconds;
   }
   return 0;
+}
+
+// Counts the connect request of the datagram being read against its address. The count is
+// an upper bound between scans (a repeated request counts again) and exact after each.
+bool EnetServer::admitConnect(std::size_t hi) {
+  int& pending = pendingByAddress_[hosts_[hi]->receivedAddress.host];
+  if (pending >= config_.maxPendingPerAddress) return false;
+  ++pending;
+  return true;
+}
+
+// Frees the slots of handshakes left unacknowledged for too long and recounts the ones under
+// way per address. ENet itself would keep resending its answer for up to half a minute.
+void EnetServer::expireHandshakes(double t) {
+  lastHandshakeScan_ = t;
+  pendingByAddress_.clear();
+  const std::size_t perHost = static_cast<std::size_t>(config_.peersPerHost);
+  for (std::size_t hi = 0; hi < hosts_.size(); ++hi) {
+    ENetHost* host = hosts_[hi];
+    for (std::size_t i = 0; i < host->peerCount; ++i) {
+      ENetPeer& peer = host->peers[i];
+      double& since = pendingSince_[hi * perHost + i];
+      if (peer.state != ENET_PEER_STATE_ACKNOWLEDGING_CONNECT) {
+        since = 0;
+        continue;
+      }
+      if (since == 0) since = t;
+      if (t - since > config_.pendingConnectTimeout) {
+        enet_peer_reset(&peer);  // never connected: no event, the slot is free again
+        since = 0;
+        continue;
+      }
+      ++pendingByAddress_[peer.address.host];
+    }
+  }
+}
+
+namespace {
+
+// What waits in one ENet command list, counted up to the given bounds.
+void addQueued(ENetList& list, std::size_t& packets, std::size_t& bytes, std::size_t maxPackets,
+               std::size_t maxBytes) {
+  for (ENetListIterator it = enet_list_begin(&list); it != enet_list_end(&list); it = enet_list_next(it)) {
+    if (packets > maxPackets || bytes > maxBytes) return;
+    const auto* command = reinterpret_cast<const ENetOutgoingCommand*>(it);
+    ++packets;
+    bytes += command->fragmentLength + sizeof(ENetProtocol);
+  }
+}
+
+}  // namespace
+
+// Caps what waits for each client. A client that acknowledges slowly otherwise makes the
+// server hold everything its room sends it, without bound.
+void EnetServer::checkQueues(double t) {
+  const auto maxPackets = static_cast<std::size_t>(config_.peerQueuePackets);
+  const auto maxBytes = static_cast<std::size_t>(config_.peerQueueBytes);
+  for (ConnId id = 0; id < peers_.size(); ++id) {
+    ENetPeer* peer = peers_[id];
+    if (!peer || peer->state != ENET_PEER_STATE_CONNECTED) continue;
+    std::size_t packets = 0, bytes = 0;
+    addQueued(peer->outgoingCommands, packets, bytes, 4 * maxPackets, 4 * maxBytes);
+    addQueued(peer->sentReliableCommands, packets, bytes, 4 * maxPackets, 4 * maxBytes);
+    if (packets <= maxPackets && bytes <= maxBytes) {
+      overQueue_[id] = 0;
+      overSince_[id] = 0;
+      continue;
+    }
+    overQueue_[id] = 1;
+    if (overSince_[id] == 0) overSince_[id] = t;
+    if (packets > 4 * maxPackets || bytes > 4 * maxBytes || t - overSince_[id] > config_.peerQueueGrace) {
+      spdlog::warn("client {}: {} packets, {} bytes waiting; disconnecting", id, packets, bytes);
+      core_->drop(id, DisconnectReason::QueueOverflow);
+      overQueue_[id] = 0;
+      overSince_[id] = 0;
+    }
+  }
 }
 
 void EnetServer::publish() {
@@ -222,6 +378,8 @@ void EnetServer::publish() {
   snapshot_.bytesIn = c.bytesIn;
   snapshot_.bytesOut = c.bytesOut;
   snapshot_.kicked = c.kicked;
+  snapshot_.droppedDatagrams = dropped_;
+  snapshot_.droppedUnreliable = droppedUnreliable_;
   snapshot_.cpuSeconds = threadCpuSeconds();
 }
 
@@ -260,6 +418,10 @@ void EnetServer::shutdown() {
 
 void EnetServer::send(ConnId to, Channel channel, std::span<const std::uint8_t> bytes) {
   if (to >= peers_.size() || !peers_[to]) return;
+  if (channel == Channel::Unreliable && overQueue_[to]) {
+    ++droppedUnreliable_;
+    return;
+  }
   const enet_uint32 flags = channel == Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0;
   ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), flags);
   if (packet && enet_peer_send(peers_[to], static_cast<enet_uint8>(channel), packet) < 0) {
@@ -278,6 +440,10 @@ void EnetServer::broadcast(std::span<const ConnId> to, Channel channel, std::spa
   if (!packet) return;
   for (ConnId c : to) {
     if (c < peers_.size() && peers_[c]) {
+      if (channel == Channel::Unreliable && overQueue_[c]) {
+        ++droppedUnreliable_;
+        continue;
+      }
       enet_peer_send(peers_[c], static_cast<enet_uint8>(channel), packet);
       dirty_[c / static_cast<std::size_t>(config_.peersPerHost)] = 1;
     }

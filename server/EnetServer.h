@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "server/RoomServer.h"
@@ -24,7 +25,9 @@ struct ServerSnapshot {
   std::atomic<std::uint64_t> bytesIn{0};
   std::atomic<std::uint64_t> bytesOut{0};
   std::atomic<std::uint64_t> kicked{0};
-  std::atomic<double> cpuSeconds{0};  // CPU time of the thread running the loop
+  std::atomic<std::uint64_t> droppedDatagrams{0};   // empty or oversized, dropped unread
+  std::atomic<std::uint64_t> droppedUnreliable{0};  // not queued for a client past its cap
+  std::atomic<double> cpuSeconds{0};                // CPU time of the thread running the loop
 };
 
 // The service over ENet: one or more hosts on consecutive ports, all serviced by one loop on
@@ -59,6 +62,9 @@ class EnetServer final : public Transport {
   void publish();
   void handleEvent(std::size_t host, ENetEvent& event, double t);
   static int interceptDatagram(ENetHost* host, ENetEvent* event);
+  bool admitConnect(std::size_t host);
+  void expireHandshakes(double t);
+  void checkQueues(double t);
 
   static thread_local EnetServer* current_;  // the server whose step runs on this thread
 
@@ -75,6 +81,13 @@ class EnetServer final : public Transport {
   std::vector<std::uint8_t> dirty_;  // hosts with queued sends, by host index
   std::vector<double> handshakeUntil_;
   double stepTime_ = 0;
+  std::uint64_t dropped_ = 0;
+  std::uint64_t droppedUnreliable_ = 0;
+  std::vector<double> pendingSince_;                         // by ConnId: when its handshake was seen, or 0
+  std::unordered_map<std::uint32_t, int> pendingByAddress_;  // handshakes under way, per IP
+  double lastHandshakeScan_ = 0;
+  std::vector<std::uint8_t> overQueue_;  // by ConnId: past a queue cap, unreliable data is dropped
+  std::vector<double> overSince_;        // by ConnId: when it went past, or 0
   bool shutDown_ = false;
 };
 

@@ -52,10 +52,30 @@ void RoomServer::onDisconnect(ConnId id) {
   } else if (!c.closing) {
     --pendingCount_;
   }
+  releaseRealm(c);
   auto it = perAddress_.find(c.address);
   if (it != perAddress_.end() && --it->second <= 0) perAddress_.erase(it);
   --connectionCount_;
   c = Connection{};
+}
+
+void RoomServer::drop(ConnId id, DisconnectReason reason) {
+  if (id >= connections_.size() || !connections_[id].active) return;
+  kick(id, connections_[id], reason);
+}
+
+// A realm goes away with its last user (its rooms went with their last members).
+void RoomServer::releaseRealm(Connection& c) {
+  if (c.realm < 0) return;
+  const int index = c.realm;
+  c.realm = -1;
+  Realm& realm = realms_[index];
+  if (--realm.users > 0) return;
+  if (directory_) directory_->forgetRealm(realm.key);
+  realmIndex_.erase(realm.key);
+  realm = Realm{};
+  liveRealms_.erase(std::find(liveRealms_.begin(), liveRealms_.end(), index));
+  freeRealms_.push_back(index);
 }
 
 void RoomServer::kick(ConnId id, Connection& c, DisconnectReason reason) {
@@ -173,8 +193,28 @@ void RoomServer::handleHello(ConnId id, Connection& c, const Hello& m, double no
     kick(id, c, DisconnectReason::VersionMismatch);
     return;
   }
+  if (!isValidName(m.userName, kMaxNameLength, true)) {
+    kick(id, c, DisconnectReason::InvalidUserName);
+    return;
+  }
+  if (!spreadPorts_.empty() && c.host == 0) {
+    // The greeting host holds nobody: it sends each newcomer to the loops in turn.
+    out_.clear();
+    Writer w(out_);
+    // In an order that follows no pattern of arrivals (users who arrive in pairs would
+    // otherwise all create their rooms on the same loops).
+    std::uint64_t z = ++spreadNext_ * 0x9E3779B97F4A7C15ull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    encode(w, Redirect{spreadPorts_[(z >> 32) % spreadPorts_.size()]});
+    sendTo(id);
+    kick(id, c, DisconnectReason::Redirect);
+    return;
+  }
   if (hostUsers_[c.host] >= config_.usersPerHost) {
-    for (std::size_t h = 0; h < hostUsers_.size() && h < hostPorts_.size(); ++h) {
+    // The greeting host, where there is one, holds nobody.
+    for (std::size_t h = spreadPorts_.empty() ? 0 : 1; h < hostUsers_.size() && h < hostPorts_.size(); ++h) {
       if (hostUsers_[h] < config_.usersPerHost) {
         out_.clear();
         Writer w(out_);
@@ -192,10 +232,26 @@ void RoomServer::handleHello(ConnId id, Connection& c, const Hello& m, double no
   realmKey_.append(m.gameVersion);
   auto it = realmIndex_.find(std::string_view(realmKey_));
   if (it == realmIndex_.end()) {
-    it = realmIndex_.emplace(realmKey_, static_cast<int>(realms_.size())).first;
-    realms_.emplace_back();
+    if (static_cast<int>(realmIndex_.size()) >= config_.maxRealms) {
+      spdlog::warn("client {}: {} realms in use, refusing a new one", id, realmIndex_.size());
+      kick(id, c, DisconnectReason::ServerFull);
+      return;
+    }
+    int index;
+    if (!freeRealms_.empty()) {
+      index = freeRealms_.back();
+      freeRealms_.pop_back();
+    } else {
+      index = static_cast<int>(realms_.size());
+      realms_.emplace_back();
+    }
+    realms_[index] = Realm{};
+    realms_[index].key = realmKey_;
+    liveRealms_.push_back(index);
+    it = realmIndex_.emplace(realmKey_, index).first;
   }
   c.realm = it->second;
+  ++realms_[c.realm].users;
   c.name.assign(m.userName);
   c.ready = true;
   --pendingCount_;
@@ -238,7 +294,10 @@ void RoomServer::sendToAll(const Room& room, Channel channel) {
 
 std::string RoomServer::uniqueRoomName(Realm& realm) {
   for (;;) {
-    std::string name = fmt::format("Room-{:06X}", ++realm.nameCounter);
+    // With a shared lobby the server's tag keeps made-up names apart from other servers'.
+    std::string name = directory_
+                           ? fmt::format("Room-{}-{:06X}", directory_->serverTag(), ++realm.nameCounter)
+                           : fmt::format("Room-{:06X}", ++realm.nameCounter);
     if (realm.roomsByName.find(std::string_view(name)) == realm.roomsByName.end()) return name;
   }
 }
@@ -258,6 +317,21 @@ void RoomServer::updateJoinable(int roomIndex) {
     r.joinablePos = -1;
   }
   realm.listDirty = true;
+  // The other servers see a room open or fill at once: two users looking for a match at the
+  // same moment on two loops must find each other.
+  if (directory_) publishRealm(realm);
+}
+
+void RoomServer::publishRealm(const Realm& realm) {
+  std::vector<ListedRoom> rooms;
+  rooms.reserve(std::min(realm.joinable.size(), kMaxListedRooms));
+  for (int i : realm.joinable) {
+    if (rooms.size() == kMaxListedRooms) break;
+    const Room& r = rooms_[i];
+    if (!r.active) continue;
+    rooms.push_back(ListedRoom{r.name, static_cast<std::uint8_t>(r.members.size()), r.maxPlayers});
+  }
+  directory_->publishRooms(realm.key, std::move(rooms));
 }
 
 void RoomServer::createRoom(ConnId id, Connection& c, const CreateRoom& m) {
@@ -273,6 +347,10 @@ void RoomServer::createRoom(ConnId id, Connection& c, const CreateRoom& m) {
     fail(id, MsgType::CreateRoom, ErrorCode::TooManyRooms);
     return;
   }
+  if (!isValidName(m.name, kMaxNameLength, true)) {
+    fail(id, MsgType::CreateRoom, ErrorCode::InvalidName);
+    return;
+  }
   Realm& realm = realms_[c.realm];
   std::string name;
   if (m.name.empty()) {
@@ -281,6 +359,18 @@ void RoomServer::createRoom(ConnId id, Connection& c, const CreateRoom& m) {
     if (realm.roomsByName.find(m.name) != realm.roomsByName.end()) {
       fail(id, MsgType::CreateRoom, ErrorCode::NameTaken);
       return;
+    }
+    if (directory_) {
+      switch (directory_->claimName(realm.key, m.name)) {
+        case NameClaim::Claimed:
+          break;
+        case NameClaim::Taken:
+          fail(id, MsgType::CreateRoom, ErrorCode::NameTaken);
+          return;
+        case NameClaim::Unavailable:
+          fail(id, MsgType::CreateRoom, ErrorCode::DirectoryUnavailable);
+          return;
+      }
     }
     name.assign(m.name);
   }
@@ -306,6 +396,7 @@ void RoomServer::createRoom(ConnId id, Connection& c, const CreateRoom& m) {
   r.created.clear();
   r.listPos = static_cast<int>(realm.rooms.size());
   r.joinablePos = -1;
+  r.claimedName = directory_ && !m.name.empty();
   realm.rooms.push_back(index);
   realm.roomsByName.emplace(std::move(name), index);
   ++roomCount_;
@@ -355,9 +446,23 @@ void RoomServer::joinByName(ConnId id, Connection& c, std::string_view name) {
     fail(id, MsgType::JoinRoom, ErrorCode::AlreadyInRoom);
     return;
   }
+  if (!isValidName(name, kMaxNameLength)) {
+    fail(id, MsgType::JoinRoom, ErrorCode::InvalidName);
+    return;
+  }
   Realm& realm = realms_[c.realm];
   auto it = realm.roomsByName.find(name);
   if (it == realm.roomsByName.end()) {
+    if (directory_) {
+      if (auto at = directory_->findRoom(realm.key, name)) {
+        moveTo(id, *at, name);
+        return;
+      }
+      if (!directory_->reachable()) {
+        fail(id, MsgType::JoinRoom, ErrorCode::DirectoryUnavailable);
+        return;
+      }
+    }
     fail(id, MsgType::JoinRoom, ErrorCode::RoomNotFound);
     return;
   }
@@ -375,6 +480,20 @@ void RoomServer::joinRandom(ConnId id, Connection& c) {
   }
   Realm& realm = realms_[c.realm];
   if (realm.joinable.empty()) {
+    if (directory_) {
+      // Rooms here first; then any server's, taken in turn so that newcomers spread out.
+      auto remote = directory_->remoteRooms(realm.key);
+      if (remote.empty()) remote = directory_->freshRemoteRooms(realm.key);
+      if (!remote.empty()) {
+        const RemoteRoom& r = remote[remotePick_++ % remote.size()];
+        moveTo(id, r.at, r.room.name);
+        return;
+      }
+      if (!directory_->reachable()) {
+        fail(id, MsgType::JoinRandom, ErrorCode::DirectoryUnavailable);
+        return;
+      }
+    }
     fail(id, MsgType::JoinRandom, ErrorCode::NoMatch);
     return;
   }
@@ -431,6 +550,8 @@ void RoomServer::destroyRoom(int roomIndex) {
   Realm& realm = realms_[r.realm];
   r.active = false;
   updateJoinable(roomIndex);
+  if (r.claimedName && directory_) directory_->releaseName(realm.key, r.name);
+  r.claimedName = false;
   realm.roomsByName.erase(r.name);
   const int last = realm.rooms.back();
   realm.rooms[r.listPos] = last;
@@ -555,6 +676,12 @@ void RoomServer::transfer(ConnId id, Connection& c, const TransferObject& m,
     return;
   }
   Room& r = rooms_[c.room];
+  // Only an object that was created moves: a room id never instantiated is no object, and
+  // moving one would add an object past the room's limit inside another member's range.
+  if (!r.objects.contains(m.id)) {
+    fail(id, MsgType::TransferObject, ErrorCode::InvalidId);
+    return;
+  }
   if (!mayUseObject(r, c, m.id)) {
     fail(id, MsgType::TransferObject, ErrorCode::NotOwner);
     return;
@@ -621,9 +748,12 @@ void RoomServer::leaveLobby(ConnId, Connection& c) {
 
 void RoomServer::sendRoomList(int realmIndex, std::span<const ConnId> to) {
   Realm& realm = realms_[realmIndex];
+  // Joinable rooms of the other servers follow this server's joinable ones.
+  std::vector<RemoteRoom> remote;
+  if (directory_) remote = directory_->remoteRooms(realm.key);
   out_.clear();
   Writer w(out_);
-  const std::size_t listed = std::min(realm.rooms.size(), kMaxListedRooms);
+  const std::size_t listed = std::min(realm.rooms.size() + remote.size(), kMaxListedRooms);
   encodeRoomListHeader(w, static_cast<std::uint16_t>(listed));
   std::size_t written = 0;
   auto entry = [&](const Room& r) {
@@ -636,6 +766,11 @@ void RoomServer::sendRoomList(int realmIndex, std::span<const ConnId> to) {
     if (written == listed) break;
     entry(rooms_[i]);
   }
+  for (const RemoteRoom& r : remote) {
+    if (written == listed) break;
+    encode(w, RoomEntry{r.room.name, r.room.players, r.room.maxPlayers, true});
+    ++written;
+  }
   for (int i : realm.rooms) {
     if (written == listed) break;
     if (rooms_[i].joinablePos < 0) entry(rooms_[i]);
@@ -645,13 +780,33 @@ void RoomServer::sendRoomList(int realmIndex, std::span<const ConnId> to) {
   transport_.broadcast(to, Channel::Reliable, out_);
 }
 
+void RoomServer::moveTo(ConnId id, const RoomLocation& at, std::string_view room) {
+  out_.clear();
+  Writer w(out_);
+  encode(w, MoveToRoom{at.host, at.port, room});
+  sendTo(id);
+}
+
+void RoomServer::publishToDirectory(double now) {
+  if (!directory_ || now - lastDirectoryPublish_ < config_.lobbyUpdateInterval) return;
+  lastDirectoryPublish_ = now;
+  for (const int index : liveRealms_) {
+    Realm& realm = realms_[index];
+    publishRealm(realm);
+    // Other servers' rooms come and go without a change here: lobbies get them anyway.
+    if (!realm.lobby.empty()) realm.listDirty = true;
+  }
+  directory_->publishLoad(userCount_);
+}
+
 void RoomServer::tick(double now) {
-  for (std::size_t i = 0; i < realms_.size(); ++i) {
+  publishToDirectory(now);
+  for (const int i : liveRealms_) {
     Realm& realm = realms_[i];
     if (realm.listDirty && now - realm.lastListSent >= config_.lobbyUpdateInterval) {
       realm.listDirty = false;
       realm.lastListSent = now;
-      if (!realm.lobby.empty()) sendRoomList(static_cast<int>(i), realm.lobby);
+      if (!realm.lobby.empty()) sendRoomList(i, realm.lobby);
     }
   }
   if (pendingCount_ > 0 && now - lastPendingCheck_ >= 0.25) {

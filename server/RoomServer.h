@@ -8,6 +8,7 @@
 
 #include "platform/net/protocol/Messages.h"
 #include "server/ObjectTable.h"
+#include "server/RoomDirectory.h"
 #include "server/ServerConfig.h"
 
 namespace server {
@@ -48,14 +49,24 @@ class RoomServer {
 
   // Ports of the hosts, in host order (for redirects).
   void setHostPorts(std::vector<std::uint16_t> ports) { hostPorts_ = std::move(ports); }
+  // The lobby shared with other servers; null (the default) when this server works alone.
+  // Set before the loop runs; it must outlive this object.
+  void setDirectory(RoomDirectory* directory) { directory_ = directory; }
+  // The ports of every loop of this process: newcomers greeting on this loop's first host
+  // (which then holds nobody) are sent to them in turn. A client that comes to join a room
+  // on another loop connects to that loop's port and is never sent on.
+  void setSpread(std::vector<std::uint16_t> loopPorts) { spreadPorts_ = std::move(loopPorts); }
 
   void onConnect(ConnId id, std::uint32_t addressKey, int host, double now);
   void onReceive(ConnId id, std::span<const std::uint8_t> bytes, double now);
   void onDisconnect(ConnId id);
+  // Ends a connection for a reason the transport found (it leaves its room at once).
+  void drop(ConnId id, protocol::DisconnectReason reason);
   // Periodic work: greeting timeouts, room-list updates, the stats line.
   void tick(double now);
 
   std::size_t roomCount() const { return roomCount_; }
+  std::size_t realmCount() const { return realmIndex_.size(); }
   std::size_t userCount() const { return userCount_; }
   std::size_t connectionCount() const { return connectionCount_; }
   const ServerCounters& counters() const { return counters_; }
@@ -104,9 +115,12 @@ class RoomServer {
     std::vector<Created> created;
     int listPos = -1;
     int joinablePos = -1;
+    bool claimedName = false;  // its name is claimed in the shared directory
   };
 
-  struct Realm {  // one application identity and game version
+  struct Realm {  // one application identity and game version; exists while it has users
+    std::string key;
+    int users = 0;
     NameMap roomsByName;
     std::vector<int> rooms;
     std::vector<int> joinable;
@@ -134,6 +148,10 @@ class RoomServer {
   void joinLobby(ConnId id, Connection& c, double now);
   void leaveLobby(ConnId id, Connection& c);
   void sendRoomList(int realm, std::span<const ConnId> to);
+  void moveTo(ConnId id, const RoomLocation& at, std::string_view room);
+  void publishToDirectory(double now);
+  void publishRealm(const Realm& realm);
+  void releaseRealm(Connection& c);
 
   void kick(ConnId id, Connection& c, protocol::DisconnectReason reason);
   void fail(ConnId id, protocol::MsgType op, protocol::ErrorCode code);
@@ -151,10 +169,17 @@ class RoomServer {
   std::vector<Room> rooms_;
   std::vector<int> freeRooms_;
   std::vector<Realm> realms_;
+  std::vector<int> freeRealms_;
+  std::vector<int> liveRealms_;  // indices of the realms in use, walked by tick
   NameMap realmIndex_;
   std::unordered_map<std::uint32_t, int> perAddress_;
   std::vector<int> hostUsers_;
   std::vector<std::uint16_t> hostPorts_;
+  RoomDirectory* directory_ = nullptr;
+  std::vector<std::uint16_t> spreadPorts_;
+  std::uint64_t spreadNext_ = 0;
+  double lastDirectoryPublish_ = -1e9;
+  std::size_t remotePick_ = 0;
   std::vector<std::uint8_t> out_;   // the message being encoded, reused
   std::vector<ConnId> recipients_;  // reused
   std::string realmKey_;            // reused

@@ -1,14 +1,16 @@
 // eleven-server: the room-based relay the online mode connects to.
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include <spdlog/spdlog.h>
 
-#include "server/EnetServer.h"
 #include "server/ServerConfig.h"
+#include "server/ServerGroup.h"
 
 namespace {
 
@@ -18,10 +20,15 @@ void onSignal(int) { g_stop = true; }
 
 void usage() {
   std::fprintf(stderr,
-               "usage: eleven-server [--bind ADDR] [--port P] [--config FILE]\n"
-               "  --bind ADDR    address to listen on (default 127.0.0.1)\n"
-               "  --port P       first UDP port (default 47777; further hosts use the next ports)\n"
-               "  --config FILE  JSON settings; command-line values override them\n");
+               "usage: eleven-server [--bind ADDR] [--port P] [--config FILE] [--threads N]\n"
+               "                     [--directory redis://HOST:PORT] [--public-address HOST]\n"
+               "  --bind ADDR            address to listen on (default 127.0.0.1)\n"
+               "  --port P               first UDP port (default 47777; further hosts use the next ports)\n"
+               "  --config FILE          JSON settings; command-line values override them\n"
+               "  --threads N            loops, one per core (default: every core of the machine)\n"
+               "  --directory URL        share one lobby with the other servers using this Redis\n"
+               "                         (a password, if any, in ELEVEN_DIRECTORY_PASSWORD)\n"
+               "  --public-address HOST  the address clients reach this server at (default: --bind)\n");
 }
 
 bool parsePort(const char* text, std::uint16_t& port) {
@@ -36,7 +43,9 @@ bool parsePort(const char* text, std::uint16_t& port) {
 
 int main(int argc, char** argv) {
   server::ServerConfig config;
-  std::string configFile, bind;
+  config.threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 256u));
+  int threads = 0;
+  std::string configFile, bind, directory, publicAddress;
   bool havePort = false;
   std::uint16_t port = 0;
   for (int i = 1; i < argc; ++i) {
@@ -59,6 +68,22 @@ int main(int argc, char** argv) {
         return 2;
       }
       havePort = true;
+    } else if (arg == "--directory" || arg == "--public-address") {
+      const char* v = value();
+      if (!v) {
+        usage();
+        return 2;
+      }
+      (arg == "--directory" ? directory : publicAddress) = v;
+    } else if (arg == "--threads") {
+      const char* v = value();
+      char* end = nullptr;
+      const long n = v ? std::strtol(v, &end, 10) : 0;
+      if (!v || *end != '\0' || n < 1 || n > 256) {
+        usage();
+        return 2;
+      }
+      threads = static_cast<int>(n);
     } else if (arg == "--config") {
       const char* v = value();
       if (!v) {
@@ -79,8 +104,15 @@ int main(int argc, char** argv) {
   }
   if (!bind.empty()) config.bindAddress = bind;
   if (havePort) config.port = port;
+  if (threads > 0) config.threads = threads;
+  if (!directory.empty()) config.directory = directory;
+  if (!publicAddress.empty()) config.publicAddress = publicAddress;
+  if (!server::validateConfig(config, error)) {
+    spdlog::error("{}", error);
+    return 1;
+  }
 
-  server::EnetServer srv(config);
+  server::ServerGroup srv(config);
   if (!srv.start(error)) {
     spdlog::error("{}", error);
     return 1;

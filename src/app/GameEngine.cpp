@@ -8,8 +8,8 @@
 namespace app {
 
 void prepareDirectMatch(platform::storage::KeyValueStore& store) {
-  // Until the pre-match screens exist the window opens the match directly: give a fresh
-  // installation the fixture and formation those screens would have stored.
+  // A match started directly (--scene Football_match) on a fresh installation gets the
+  // fixture and formation the pre-match screen would have stored.
   namespace keys = league::keys;
   if (store.getString(keys::Local).empty() && store.getString(keys::Visit).empty()) {
     storeRoundFixture(store);

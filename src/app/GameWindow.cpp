@@ -24,7 +24,7 @@ using Clock = std::chrono::steady_clock;
 const char* Options::usage() {
   return "usage: eleven [options]\n"
          "  --data-dir DIR     folder for saved data (default $XDG_DATA_HOME/eleven)\n"
-         "  --scene NAME       scene to start (default Football_match)\n"
+         "  --scene NAME       scene to start (default Start: the title, then the menu)\n"
          "  --window WxH       window size in points (default 1280x720)\n"
          "  --fullscreen       start fullscreen (F11 toggles)\n"
          "  --frames N         quit after N frames\n"
@@ -247,6 +247,10 @@ void GameWindow::syncScreen(platform::core::Engine& engine) {
 
 void GameWindow::attach(platform::core::Engine& engine) {
   syncScreen(engine);
+  // The privacy page and other links open in the system browser.
+  engine.setUrlOpener([](const std::string& url) {
+    if (SDL_OpenURL(url.c_str()) != 0) SDL_Log("could not open %s: %s", url.c_str(), SDL_GetError());
+  });
   // SDL has no share sheet: with a window the shared text goes to the clipboard (stateless,
   // so it may outlive the window in the engine's services).
   static platform::os::ClipboardShare clipboard;

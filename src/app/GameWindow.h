@@ -18,7 +18,7 @@ namespace app {
 // The game's command line.
 struct Options {
   std::string dataDir;
-  std::string scene = "Football_match";
+  std::string scene = "Start";  // the title screen, then the menu
   int width = 1280, height = 720;
   bool fullscreen = false;
   int frames = -1;  // quit after this many frames; -1 runs until the window closes

@@ -21,7 +21,8 @@ struct Side {
   std::unique_ptr<app::Bootstrap> boot;
   explicit Side(std::uint64_t seed) {
     const char* assets = std::getenv("ELEVEN_ASSETS");
-    boot = std::make_unique<app::Bootstrap>(app::BootstrapOptions{dir.path() / "data", assets ? assets : "", seed});
+    boot = std::make_unique<app::Bootstrap>(
+        app::BootstrapOptions{dir.path() / "data", assets ? assets : "", seed});
     boot->ads().enabled = false;
   }
   match::InGameState_Script& loadMatch() {
@@ -49,8 +50,10 @@ TEST(Bootstrap, TwoEnginesInOneProcessKeepTheirSavesApart) {
   EXPECT_EQ(b.boot->store().getString(league::keys::Local), "Oman");
 
   // Lineups: each match dresses its side from the lineup in its own engine's folder.
-  league::lineUps(a.boot->dataFolder()).write({league::lineUp({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, "Viet Nam", "4-4-2")});
-  league::lineUps(b.boot->dataFolder()).write({league::lineUp({1, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2}, "Viet Nam", "4-4-2")});
+  league::lineUps(a.boot->dataFolder())
+      .write({league::lineUp({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, "Viet Nam", "4-4-2")});
+  league::lineUps(b.boot->dataFolder())
+      .write({league::lineUp({1, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2}, "Viet Nam", "4-4-2")});
   auto& gameA = a.loadMatch();
   auto& gameB = b.loadMatch();
   EXPECT_EQ(gameA.awayTeam, "Japan");

@@ -84,7 +84,8 @@ TEST(MatchRun, TheEventLogHasALineForEveryEventOfTheMatch) {
   double lastT = -1.0;
   while (std::getline(in, line)) {
     const auto j = nlohmann::json::parse(line);  // every line is one JSON object
-    for (const char* k : {"t", "clock", "type", "what", "state", "ball", "vel", "owner", "last", "taker", "score"})
+    for (const char* k :
+         {"t", "clock", "type", "what", "state", "ball", "vel", "owner", "last", "taker", "score"})
       ASSERT_TRUE(j.contains(k)) << k << " in " << line;
     EXPECT_GE(j["t"].get<double>(), lastT);  // in the order they happened
     lastT = j["t"].get<double>();

@@ -246,8 +246,9 @@ TEST(MatchScenario, TheMarkerPointsAlongTheSteering) {
     Vec3 along;
   };
   const Vec3 right(cam.right().x, 0.0f, cam.right().z), fwd(cam.forward().x, 0.0f, cam.forward().z);
-  for (const Case& c : {Case{platform::input::Key::RightArrow, right}, Case{platform::input::Key::LeftArrow, -right},
-                        Case{platform::input::Key::DownArrow, -fwd}}) {
+  for (const Case& c :
+       {Case{platform::input::Key::RightArrow, right}, Case{platform::input::Key::LeftArrow, -right},
+        Case{platform::input::Key::DownArrow, -fwd}}) {
     platform::input::DeviceFrame d;
     d.setKey(c.key, true);
     for (int i = 0; i < 30; ++i) m.boot->frame(d, MatchScenario::kDt);
@@ -275,7 +276,8 @@ TEST(MatchScenario, EveryDisplayRatePlaysTheSameMatch) {
         stepper.frame({}, interval, step);
     }
     std::vector<Vec3> where{m.ball->transform().position()};
-    for (auto* p : m.scene().findObjectsOfType<players::Player_Script>()) where.push_back(p->transform().position());
+    for (auto* p : m.scene().findObjectsOfType<players::Player_Script>())
+      where.push_back(p->transform().position());
     return where;
   };
   const std::vector<Vec3> at60 = play(60.0, 0.0);

@@ -117,7 +117,7 @@ TEST(QuickMatch, PlaysThePickedNationsAndRecordsNothing) {
     Game g;
     // A campaign half-way: round 4, a table with results, Viet Nam's lineup, the last scores.
     std::vector<league::team> table = league::Ranking::initialTable();
-    for (auto& t : table) t.matchs = 3, t.score = int(t.name.size() % 7), t.FG = 4, t.AG = 3;
+    for (auto& t : table) t.matchs = 3, t.score = int(t.name->size() % 7), t.FG = 4, t.AG = 3;
     league::Ranking(g.data()).writeData(table);
     league::lineUps(g.data()).write(
         {league::lineUp({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, "Viet Nam", "4-4-2")});

@@ -92,7 +92,7 @@ TEST(StandingsScreen, FirstVisitCreatesSixRecordsAndRoundOne) {
   EXPECT_EQ(p.g.store().getInt(league::keys::Round), 1);
   const auto stored = league::Ranking(p.g.data()).Read();
   ASSERT_EQ(stored.size(), 6u);
-  for (const team& t : stored) EXPECT_EQ(t.matchs + t.score + t.FG + t.AG, 0) << t.name;
+  for (const team& t : stored) EXPECT_EQ(t.matchs + t.score + t.FG + t.AG, 0) << t.name.value_or("");
   ASSERT_EQ(p.table().rowCount(), 7);
   for (const auto& row : p.table().rows())
     EXPECT_EQ(std::vector<std::string>(row.begin() + 2, row.end()),

@@ -205,6 +205,41 @@ TEST_F(Rooms, OperationsInTheWrongStateAreRefusedWithoutDisconnecting) {
   EXPECT_TRUE(net.dropped.empty());
 }
 
+TEST_F(Rooms, BadTextInNamesIsRefusedWithAReason) {
+  const std::vector<std::string> bad = {
+      "r\xE2\x80\xAE"
+      "cod.exe",
+      "\xC3", "a\x1B[2J",
+      "\xC2\x9B"
+      "x",
+      "\xED\xA0\x80"};
+  greet(0);
+  for (const auto& name : bad) {
+    create(0, name);
+    EXPECT_EQ(net.lastFailure(0), ErrorCode::InvalidName) << "create";
+    net.sent[0].clear();
+    join(0, name);
+    EXPECT_EQ(net.lastFailure(0), ErrorCode::InvalidName) << "join";
+    net.sent[0].clear();
+  }
+  EXPECT_TRUE(net.dropped.empty()) << "a refused name leaves the connection open";
+  create(0, "\xC4\x90\xE1\xBB\x99i 1");
+  EXPECT_TRUE(net.got(0, MsgType::JoinedRoom)) << "non-ASCII text is fine";
+
+  ConnId c = 1;
+  for (const auto& name : bad) {
+    srv->onConnect(c, 200 + c, 0, now);
+    Hello h;
+    h.appId = "eleven";
+    h.gameVersion = "2.3";
+    h.userName = name;
+    recv(c, msg([&](Writer& w) { encode(w, h); }));
+    EXPECT_FALSE(net.got(c, MsgType::Welcome));
+    EXPECT_EQ(net.dropped[c], DisconnectReason::InvalidUserName);
+    ++c;
+  }
+}
+
 TEST_F(Rooms, IdsAndStreamsAreCheckedAgainstTheSendersRange) {
   pairUp();
   recv(0, instantiate(2001));  // b's range
@@ -240,6 +275,25 @@ TEST_F(Rooms, IdsAndStreamsAreCheckedAgainstTheSendersRange) {
   EXPECT_EQ(net.lastFailure(0), ErrorCode::InvalidId);
   recv(1, instantiate(2001));
   recv(0, msg([](Writer& w) { encode(w, TransferObject{1001, 2001}); }));
+  EXPECT_EQ(net.lastFailure(0), ErrorCode::IdInUse);
+  net.types(0);
+  net.types(1);
+  // Only objects that exist move: the master cannot turn room ids it never created into
+  // objects in another member's range (nor past the room's object limit).
+  for (std::int32_t roomId = 1; roomId <= 6; ++roomId) {
+    net.types(0);
+    recv(0, msg([&](Writer& w) { encode(w, TransferObject{roomId, 2002 + roomId}); }));
+    EXPECT_EQ(net.lastFailure(0), ErrorCode::InvalidId) << roomId;
+    EXPECT_FALSE(net.got(1, MsgType::ObjectIdChanged));
+  }
+  net.types(0);
+  recv(0, msg([](Writer& w) { encode(w, TransferObject{1999, 2002}); }));
+  EXPECT_EQ(net.lastFailure(0), ErrorCode::InvalidId) << "an id of its own never created";
+  net.types(0);
+  net.types(1);
+  recv(1, instantiate(2003));  // b's range is still its own, and the room has room
+  EXPECT_EQ(net.lastFailure(1), ErrorCode::None);
+  recv(0, msg([](Writer& w) { encode(w, TransferObject{1001, 2003}); }));
   EXPECT_EQ(net.lastFailure(0), ErrorCode::IdInUse);
   net.types(0);
   net.types(1);
@@ -286,6 +340,47 @@ TEST_F(Rooms, RoomObjectAndConnectionLimitsHold) {
   for (ConnId c = 10; c < 14; ++c) srv->onConnect(c, 0x7F000001, 0, now);
   EXPECT_EQ(net.dropped.size(), 1u);
   EXPECT_EQ(net.dropped[13], DisconnectReason::TooManyConnections);
+}
+
+TEST_F(Rooms, RealmsGoWithTheirLastUserAndTheirNumberIsBounded) {
+  config.maxRealms = 2;
+  srv = std::make_unique<server::RoomServer>(config, net, 16);
+  greet(0, "1.0");
+  greet(1, "1.1");
+  greet(2, "1.0");
+  EXPECT_EQ(srv->realmCount(), 2u);
+  auto hello = [&](ConnId c, std::string version) {
+    srv->onConnect(c, 100 + c, 0, now);
+    Hello h;
+    h.appId = "eleven";
+    h.gameVersion = version;
+    h.userName = "u";
+    recv(c, msg([&](Writer& w) { encode(w, h); }));
+  };
+  hello(3, "1.2");
+  EXPECT_EQ(net.dropped[3], DisconnectReason::ServerFull) << "a third realm is over the limit";
+  srv->onDisconnect(3);
+
+  // A realm lives while any user has it, rooms included.
+  create(0, "r");
+  join(2, "r");
+  srv->onDisconnect(0);
+  EXPECT_EQ(srv->realmCount(), 2u);
+  srv->onDisconnect(2);
+  EXPECT_EQ(srv->realmCount(), 1u);
+
+  // A stream of greetings with new versions never adds up.
+  for (int i = 0; i < 2000; ++i) {
+    hello(5, "v" + std::to_string(i));
+    ASSERT_TRUE(net.got(5, MsgType::Welcome)) << i;
+    net.sent[5].clear();
+    srv->onDisconnect(5);
+    ASSERT_LE(srv->realmCount(), 2u);
+  }
+  EXPECT_EQ(srv->realmCount(), 1u);
+  greet(6, "1.0");
+  create(6, "r");
+  EXPECT_EQ(net.lastFailure(6), ErrorCode::None) << "the old realm's room name is free again";
 }
 
 TEST_F(Rooms, AFloodingClientIsDisconnectedAndItsRoomMateToldItLeft) {

@@ -11,7 +11,7 @@
 namespace {
 
 std::string writeTemp(const std::string& name, const std::string& text) {
-  const std::string path = ::testing::TempDir() + std::to_string(::getpid()) + "-" + name;
+  std::string path = ::testing::TempDir() + std::to_string(::getpid()) + "-" + name;
   std::ofstream(path) << text;
   return path;
 }
@@ -36,7 +36,10 @@ TEST(ServerConfig, FileSettingsApplyAndBadFilesAreRefusedClearly) {
   for (const Case& k : {Case{R"({"prot":1})", "unknown key"}, Case{R"({"port":"x"})", "port"},
                         Case{R"([1,2])", "not a JSON object"}, Case{"{", "not a JSON object"},
                         Case{R"({"hosts":0})", "hosts"}, Case{R"({"peersPerHost":5000})", "peersPerHost"},
-                        Case{R"({"port":65535,"hosts":2})", "65535"}}) {
+                        Case{R"({"port":65535,"hosts":2})", "65535"},
+                        Case{R"({"pendingConnectTimeout":0})", "pendingConnectTimeout"},
+                        Case{R"({"maxPendingPerAddress":0})", "maxPendingPerAddress"},
+                        Case{R"({"peerQueueBytes":100})", "peerQueueBytes"}}) {
     server::ServerConfig d;
     error.clear();
     EXPECT_FALSE(server::loadConfigFile(writeTemp("bad.json", k.text), d, error)) << k.text;

@@ -392,7 +392,8 @@ std::string reportText(const OnlineReport& r) {
                                 r.master ? "master" : "other", r.local, r.visit);
   for (std::size_t i = 0; i < r.lineups.size(); ++i) {
     const auto& l = r.lineups[i];
-    out += fmt::format("lineup {}: {} {} {}\n", i, l.name, l.tactic, online::numbersText(l.playerNums));
+    out += fmt::format("lineup {}: {} {} {}\n", i, l.name.value_or("null"), l.tactic.value_or("null"),
+                       l.playerNums ? online::numbersText(*l.playerNums) : "null");
   }
   out += fmt::format("objects {}\n", r.objects.size());
   for (const auto& o : r.objects)
@@ -412,8 +413,11 @@ std::string reportJson(const OnlineReport& r) {
   j["local"] = r.local;
   j["visit"] = r.visit;
   j["lineups"] = nlohmann::json::array();
+  // A member left null in the store is null here too.
+  auto orNull = [](const auto& v) { return v ? nlohmann::json(*v) : nlohmann::json(nullptr); };
   for (const auto& l : r.lineups)
-    j["lineups"].push_back({{"name", l.name}, {"tactic", l.tactic}, {"playerNums", l.playerNums}});
+    j["lineups"].push_back(
+        {{"name", orNull(l.name)}, {"tactic", orNull(l.tactic)}, {"playerNums", orNull(l.playerNums)}});
   j["objects"] = nlohmann::json::array();
   for (const auto& o : r.objects)
     j["objects"].push_back({{"name", o.name},

@@ -2,7 +2,8 @@
 // nrbf-dump --write lineups|teams IN.json OUT.bin  write a save file from that JSON
 //
 // The JSON is one object: {"type": <list type as the stream carries it>, "records": [...]},
-// one object per record keyed by member name.
+// one object per record keyed by member name; a string or list member that is null in the
+// file is null in the JSON (and the other way round for --write).
 #include "platform/storage/Errors.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/Json.h"
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <type_traits>
 
 namespace storage = platform::storage;
 namespace nrbf = platform::storage::nrbf;
@@ -43,8 +45,17 @@ int dump(const std::string& file) {
   out["records"] = nlohmann::ordered_json::array();
   for (const nrbf::Record& record : list.records) {
     nlohmann::ordered_json object = nlohmann::ordered_json::object();
-    for (std::size_t m = 0; m < record.size(); ++m)
-      std::visit([&](const auto& value) { object[list.members[m].name] = value; }, record[m]);
+    for (std::size_t m = 0; m < record.size(); ++m) {
+      auto& slot = object[list.members[m].name];
+      std::visit(
+          [&](const auto& value) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(value)>, nrbf::Null>)
+              slot = nullptr;
+            else
+              slot = value;
+          },
+          record[m]);
+    }
     out["records"].push_back(std::move(object));
   }
   std::cout << out.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
@@ -63,6 +74,11 @@ nrbf::Record recordFrom(const storage::Json& object, const nrbf::ClassSchema& sc
   }
   nrbf::Record record;
   for (const nrbf::MemberSchema& m : schema.members) {
+    // A string or list member may be null (as the dump prints a null member).
+    if (m.kind != nrbf::MemberKind::Int32 && storage::requireMember(object, m.name, context).is_null()) {
+      record.emplace_back(nrbf::Null{});
+      continue;
+    }
     switch (m.kind) {
       case nrbf::MemberKind::Int32:
         record.emplace_back(storage::requireInt(object, m.name, context));

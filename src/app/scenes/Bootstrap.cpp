@@ -4,10 +4,12 @@
 #include "app/scenes/FootballMatchScene.h"
 #include "app/scenes/FootballNetScene.h"
 #include "app/scenes/LobbyScenes.h"
-#include "app/scenes/SelectTeamPlaceholder.h"
-#include "app/scenes/SettingTeamPlaceholder.h"
+#include "app/scenes/MenuScenes.h"
+#include "app/scenes/PreMatchScenes.h"
 #include "app/scenes/StandingsPanel.h"
+#include "app/scenes/WaitingWindow.h"
 #include "game/league/Fixtures.h"
+#include "game/league/Ranking.h"
 #include "game/league/SettingsKeys.h"
 #include "game/menus/UILoadScene.h"
 #include "game/menus/UIMsg.h"
@@ -47,6 +49,11 @@ Bootstrap::Bootstrap(const BootstrapOptions& options) {
   data_ = std::make_unique<DataFolder>(options.dataDir.empty() ? DataFolder::fromEnvironment()
                                                                : DataFolder(options.dataDir));
   store_ = std::make_unique<KeyValueStore>(KeyValueStore::fileIn(*data_));
+  try {
+    league::Ranking(*data_).settleRound(*store_);  // a round a kill interrupted
+  } catch (const std::exception& e) {
+    platform::os::log(std::string("standings: ") + e.what());
+  }
   resources_ = std::make_unique<Resources>(options.assets.empty() ? Resources::fromEnvironment()
                                                                   : Resources(options.assets));
   clips_ = std::make_unique<platform::anim::ClipLibrary>(platform::anim::ClipLibrary::load(*resources_));
@@ -96,8 +103,14 @@ void registerScenes(platform::core::Engine& engine) {
     buildFootballMatch(scene,
                        MatchSceneOptions::fromStore(engine.service<platform::storage::KeyValueStore>()));
   });
-  if (!engine.hasScene("Select_Team")) engine.registerScene("Select_Team", buildSelectTeamPlaceholder);
-  if (!engine.hasScene("Setting_Team")) engine.registerScene("Setting_Team", buildSettingTeamPlaceholder);
+  engine.registerScene(kStartScene, buildStartScene);
+  engine.registerScene("Menu", buildMenu);
+  engine.registerScene("Select_Team", buildSelectTeam);
+  engine.registerScene("Setting_Team", [](platform::core::Scene& scene) {
+    buildSettingTeam(scene, [](platform::core::Scene& s, platform::core::GameObject& roomPanel) {
+      buildWaitingWindow(s, roomPanel);
+    });
+  });
   engine.registerScene("Football_Net", buildFootballNetScene);
   engine.registerScene("Lobby", buildLobbyScene);
   engine.registerScene("CreateRoom_Scene", buildCreateRoomScene);

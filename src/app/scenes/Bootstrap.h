@@ -65,7 +65,8 @@ void storeRoundFixture(platform::storage::KeyValueStore& store);
 
 // The service named by `server` (or, when empty, by the stored "Server"); a bad name is
 // reported in the log and the local default is used.
-platform::net::ServiceAddress chooseService(platform::storage::KeyValueStore& store, const std::string& server);
+platform::net::ServiceAddress chooseService(platform::storage::KeyValueStore& store,
+                                            const std::string& server);
 
 // Installs the systems and registers every scene and template of the game on an engine.
 void installSystems(platform::core::Engine& engine);

@@ -73,8 +73,8 @@ const DeviceFrame& FixedStepper::next() {
   // lifts queued by this step's taps wait for the next step; earlier ones go out now
   std::vector<DeviceFrame::Finger> later;
   for (const DeviceFrame::Finger& f : lifted_) {
-    const bool justDown =
-        std::any_of(out_.fingers.begin(), out_.fingers.end(), [&](const DeviceFrame::Finger& o) { return o.id == f.id; });
+    const bool justDown = std::any_of(out_.fingers.begin(), out_.fingers.end(),
+                                      [&](const DeviceFrame::Finger& o) { return o.id == f.id; });
     if (justDown)
       later.push_back(f);
     else

@@ -3,8 +3,10 @@
 #include <array>
 #include <string>
 
+#include "app/scenes/UiKit.h"
 #include "game/league/SettingsKeys.h"
 #include "game/match/Camera_Script.h"
+#include "game/match/ControlHint.h"
 #include "game/match/InGameState_Script.h"
 #include "game/match/MiniMapDot.h"
 #include "game/match/NetMesh.h"
@@ -13,6 +15,8 @@
 #include "game/match/ScorerTimeHUD.h"
 #include "game/match/Sphere.h"
 #include "game/menus/AdmobInGame.h"
+#include "game/menus/Celebrations.h"
+#include "game/menus/PausePanel.h"
 #include "game/online/GoalKeeper_Net.h"
 #include "game/online/GoalkeeperNetwork.h"
 #include "game/online/InGameState_Net.h"
@@ -47,6 +51,8 @@
 #include "platform/steering/Context.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/ui/Elements.h"
+#include "platform/ui/HitTarget.h"
+#include "platform/ui/KeyNavigation.h"
 
 namespace app {
 
@@ -646,6 +652,51 @@ void buildButtons(Scene& s, MatchParts& m) {
       m.sphere;
 }
 
+// The pause button and its panel, and the hint of the control play waits for.
+void buildPauseAndHints(Scene& s, MatchParts& m) {
+  kit::Kit k(s);
+  auto& hintBack = k.image("ControlHintBack", m.canvas, {0.5f, 0.30f}, {0, 0}, {340, 56}, 60, "ui/pill",
+                           {0.03f, 0.06f, 0.12f, 0.72f});
+  auto& hintText =
+      k.text("ControlHint", &hintBack.gameObject(), {0.5f, 0.5f}, {0, 0}, {340, 56}, 61, "", 28, kit::kGold);
+  auto& hint = hintBack.gameObject().addComponent<match::ControlHint>();
+  hint.game = m.game;
+  hint.label = &hintText;
+  hint.back = &hintBack;
+  hintText.visible = hintBack.visible = false;
+
+  auto& pauseObj = s.createObject("Pause");
+  auto& pause = pauseObj.addComponent<menus::PausePanel>();
+  pause.canPause = [](Scene& sc) {
+    auto* g = match::InGameState_Script::of(sc);
+    return g && !g->resultsRecorded();
+  };
+  k.button(
+      "PauseButton", m.canvas, {1.0f, 1.0f}, {-44, -40}, {64, 56}, 70, "II", kit::kSlate,
+      [&pause] { pause.open(); }, 26);
+
+  auto& panel = k.screenPanel("PausePanel", nullptr, 5000);
+  auto& shade =
+      k.image("Shade", &panel, {0.5f, 0.5f}, {0, 0}, k.screen, 5000, "", {0.02f, 0.04f, 0.08f, 0.7f});
+  shade.gameObject().addComponent<platform::ui::HitTarget>();  // the match's controls take no touch meanwhile
+  menus::addPauseDrift(s, panel, 5000);                        // keeps drifting while the match stands still
+  k.image("Card", &panel, {0.5f, 0.5f}, {0, 0}, {460, 330}, 5001, "ui/panel", kit::kPanel);
+  k.text("Title", &panel, {0.5f, 0.5f}, {0, 110}, {400, 60}, 5002, "PAUSED", 44, kit::kGold);
+  auto& resume = k.button(
+      "Resume", &panel, {0.5f, 0.5f}, {0, 10}, {320, 76}, 5002, "RESUME", kit::kGreen,
+      [&pause] { pause.resume(); }, 30);
+  auto& quit = k.button(
+      "Quit", &panel, {0.5f, 0.5f}, {0, -90}, {320, 64}, 5002, "QUIT TO MENU", kit::kRed,
+      [&pause] { pause.quitToMenu(); }, 24);
+  for (GameObject* b : {&resume, &quit}) b->getComponent<platform::ui::HitTarget>()->modal = true;
+  // Arrows and Return (a controller's D-pad and A) reach the panel's buttons; Escape (Start)
+  // is the pause's own toggle.
+  auto& nav = panel.addComponent<platform::ui::KeyNavigation>();
+  nav.onBack = [] {};
+  nav.first = resume.getComponent<platform::ui::HitTarget>();
+  pause.panel = &panel;
+}
+
 }  // namespace
 
 void buildFootballMatch(Scene& s, const MatchSceneOptions& options) {
@@ -663,6 +714,7 @@ void buildFootballMatch(Scene& s, const MatchSceneOptions& options) {
   buildGoalTriggers(s, m);
   buildTeams(s, m);
   buildButtons(s, m);
+  buildPauseAndHints(s, m);
 
   // The camera starts behind the ball.
   m.cam->transform().setPosition(m.ball->transform().position() + m.follow->targetOffsetPos);

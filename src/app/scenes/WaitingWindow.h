@@ -12,6 +12,7 @@ class OnlineManager;
 
 namespace app {
 
-online::OnlineManager& buildWaitingWindow(platform::core::Scene& scene, platform::core::GameObject& roomPanel);
+online::OnlineManager& buildWaitingWindow(platform::core::Scene& scene,
+                                          platform::core::GameObject& roomPanel);
 
 }  // namespace app

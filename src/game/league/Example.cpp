@@ -61,8 +61,8 @@ std::vector<Example::Row> Example::rowsOf(const std::vector<team>& list) {
   rows.reserve(list.size());
   for (std::size_t i = 0; i < list.size(); ++i) {
     const team& t = list[i];
-    rows.push_back({std::to_string(i + 1), t.name, std::to_string(t.matchs), std::to_string(t.FG),
-                    std::to_string(t.AG), std::to_string(t.score)});
+    rows.push_back({std::to_string(i + 1), t.name.value_or(""), std::to_string(t.matchs),
+                    std::to_string(t.FG), std::to_string(t.AG), std::to_string(t.score)});
   }
   return rows;
 }

@@ -4,8 +4,11 @@
 #include <ctime>
 #include <system_error>
 
+#include "game/league/SettingsKeys.h"
 #include "platform/os/Log.h"
 #include "platform/storage/DataFolder.h"
+#include "platform/storage/Files.h"
+#include "platform/storage/KeyValueStore.h"
 #include "platform/storage/nrbf/SaveFile.h"
 #include "platform/storage/nrbf/SaveFormats.h"
 
@@ -32,15 +35,26 @@ void keepCopyAside(const std::filesystem::path& file) {
     platform::os::log("standings: " + file.string() + " does not decode; a copy is kept as " + copy.string());
 }
 
+std::vector<nrbf::Record> recordsOf(const std::vector<team>& list) {
+  std::vector<nrbf::Record> records;
+  records.reserve(list.size());
+  for (const auto& t : list)
+    records.push_back({nrbf::nullable(t.name), t.FG, t.AG, t.score, t.matchs, t.home, t.away});
+  return records;
+}
+
+void reached(Ranking::RoundStep step) {
+  if (Ranking::onRoundStep) Ranking::onRoundStep(step);
+}
+
+const std::string kStagedSuffix = ".round-";
+
 }  // namespace
 
 Ranking::Ranking(const platform::storage::DataFolder& folder) : file_(folder.pathText() + "/data.bin") {}
 
 void Ranking::writeData(const std::vector<team>& list) const {
-  std::vector<nrbf::Record> records;
-  records.reserve(list.size());
-  for (const auto& t : list) records.push_back({t.name, t.FG, t.AG, t.score, t.matchs, t.home, t.away});
-  nrbf::writeListFile(file_, nrbf::teamSchema(), records);
+  nrbf::writeListFile(file_, nrbf::teamSchema(), recordsOf(list));
 }
 
 std::vector<team> Ranking::Read() const {
@@ -54,10 +68,54 @@ std::vector<team> Ranking::Read() const {
   std::vector<team> out;
   out.reserve(records.size());
   for (auto& r : records)
-    out.emplace_back(std::get<std::string>(r[0]), std::get<std::int32_t>(r[1]), std::get<std::int32_t>(r[2]),
-                     std::get<std::int32_t>(r[3]), std::get<std::int32_t>(r[4]), std::get<std::int32_t>(r[5]),
-                     std::get<std::int32_t>(r[6]));
+    out.emplace_back(nrbf::nullable<std::string>(std::move(r[0])), std::get<std::int32_t>(r[1]),
+                     std::get<std::int32_t>(r[2]), std::get<std::int32_t>(r[3]), std::get<std::int32_t>(r[4]),
+                     std::get<std::int32_t>(r[5]), std::get<std::int32_t>(r[6]));
   return out;
+}
+
+void Ranking::recordRound(platform::storage::KeyValueStore& store, const std::vector<team>& list,
+                          std::int32_t round) const {
+  std::filesystem::path staged = file_;
+  staged += kStagedSuffix + std::to_string(round);
+  platform::storage::replaceFile(staged, nrbf::writeList(nrbf::teamSchema(), recordsOf(list)));
+  reached(RoundStep::StandingsStaged);
+  store.setInt(keys::Round, round + 1);
+  reached(RoundStep::RoundStored);
+  platform::storage::moveFile(staged, file_);
+  reached(RoundStep::StandingsInPlace);
+}
+
+void Ranking::settleRound(platform::storage::KeyValueStore& store) const {
+  const std::string prefix = file_.filename().string() + kStagedSuffix;
+  std::filesystem::path folder = file_.parent_path();
+  if (folder.empty()) folder = ".";
+  std::error_code ec;
+  std::vector<std::filesystem::path> staged;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    if (entry.path().filename().string().rfind(prefix, 0) == 0) staged.push_back(entry.path());
+  }
+  const bool haveRound = store.hasKey(keys::Round);
+  const std::int32_t current = store.getInt(keys::Round, 0);
+  for (const auto& path : staged) {
+    const std::string number = path.filename().string().substr(prefix.size());
+    std::int32_t round = -1;
+    try {
+      std::size_t used = 0;
+      round = std::stoi(number, &used);
+      if (used != number.size()) round = -1;
+    } catch (const std::exception&) {
+      round = -1;
+    }
+    if (haveRound && round >= 0 && current == round + 1) {
+      platform::storage::moveFile(path, file_);
+      platform::os::log("standings: round " + std::to_string(round) +
+                        " was stored; its standings take their place");
+    } else {
+      std::filesystem::remove(path, ec);
+      platform::os::log("standings: round " + number + " was never stored; its staged standings are dropped");
+    }
+  }
 }
 
 void Ranking::applyScore(std::vector<team>& list, const std::string& name, int FG, int AG, int score) {

@@ -1,5 +1,6 @@
 #pragma once
 // The standings store: "/data.bin" in the data folder, one MS-NRBF list of team records.
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -8,7 +9,8 @@
 
 namespace platform::storage {
 class DataFolder;
-}
+class KeyValueStore;
+}  // namespace platform::storage
 
 namespace league {
 
@@ -26,6 +28,22 @@ class Ranking {
   std::vector<team> Read() const;
   // Adds a result to every record of that nation and rewrites the list.
   void addNewScore(const std::string& name, int FG, int AG, int score) const;
+
+  // Records a finished round as one change: `list` becomes the standings and "Round" in
+  // `store` becomes round + 1. The new standings are first written beside the file
+  // ("data.bin.round-<round>"); storing "Round" is the moment the round counts; the staged
+  // file then takes the place of the old one. After a kill at any moment, settleRound leaves
+  // both as they were or both updated. Throws IoError or StoreError when a step fails.
+  void recordRound(platform::storage::KeyValueStore& store, const std::vector<team>& list,
+                   std::int32_t round) const;
+  // Finishes a round whose "Round" was stored before a kill (its staged standings take their
+  // place) and drops one staged but never counted. Runs before the standings or "Round" are
+  // used: at start-up and before a round is recorded.
+  void settleRound(platform::storage::KeyValueStore& store) const;
+
+  // The steps of recordRound, reported to onRoundStep (when set) as each is done.
+  enum class RoundStep { StandingsStaged, RoundStored, StandingsInPlace };
+  static inline void (*onRoundStep)(RoundStep) = nullptr;
 
   // The same update on a list in memory (no file access); logs "write data: " + name.
   static void applyScore(std::vector<team>& list, const std::string& name, int FG, int AG, int score);

@@ -46,6 +46,9 @@ inline constexpr std::string_view AdBannerUnitId = "AdBannerUnitId";
 inline constexpr std::string_view AdInterstitialUnitId = "AdInterstitialUnitId";
 inline constexpr std::string_view kDefaultBannerUnitId = "eleven-banner";
 inline constexpr std::string_view kDefaultInterstitialUnitId = "eleven-interstitial";
+// Deployment setting: the privacy-policy page the menus open. text.
+inline constexpr std::string_view PrivacyPolicyUrl = "PrivacyPolicyUrl";
+inline constexpr std::string_view kDefaultPrivacyPolicyUrl = "https://example.com/eleven/privacy";
 // Deployment setting: the store page named in the shared victory text. text.
 inline constexpr std::string_view StorePageLink = "StorePageLink";
 inline constexpr std::string_view kDefaultStorePageLink =

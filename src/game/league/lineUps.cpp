@@ -13,15 +13,19 @@ lineUps::lineUps(const platform::storage::DataFolder& folder) : file_(folder.pat
 void lineUps::write(const std::vector<lineUp>& list) const {
   std::vector<nrbf::Record> records;
   records.reserve(list.size());
-  for (const auto& l : list) records.push_back({l.playerNums, l.name, l.tactic});
+  for (const auto& l : list)
+    records.push_back({nrbf::nullable(l.playerNums), nrbf::nullable(l.name), nrbf::nullable(l.tactic)});
   nrbf::writeListFile(file_, nrbf::lineUpSchema(), records);
 }
 
 std::vector<lineUp> lineUps::read() const {
   std::vector<lineUp> out;
-  for (auto& r : nrbf::readListFile(file_, nrbf::lineUpSchema()))
-    out.emplace_back(std::get<std::vector<std::int32_t>>(r[0]), std::get<std::string>(r[1]),
-                     std::get<std::string>(r[2]));
+  for (auto& r : nrbf::readListFile(file_, nrbf::lineUpSchema())) {
+    lineUp& l = out.emplace_back();
+    l.playerNums = nrbf::nullable<std::vector<std::int32_t>>(std::move(r[0]));
+    l.name = nrbf::nullable<std::string>(std::move(r[1]));
+    l.tactic = nrbf::nullable<std::string>(std::move(r[2]));
+  }
   return out;
 }
 

@@ -14,7 +14,8 @@ namespace match {
 
 void InGameState_Script::updateMatchData(league::team& home, league::team& away) {
   const league::SimulatedResult r = league::simulateFixture(home.home, away.away, random());
-  const std::string homeName = home.name, awayName = away.name;
+  // Both lines were found by their nation's name, so neither name is null.
+  const std::string homeName = home.name.value_or(""), awayName = away.name.value_or("");
   if (working_) {
     league::Ranking::applyScore(*working_, homeName, r.homeGoals, r.awayGoals, r.homePoints);
     league::Ranking::applyScore(*working_, awayName, r.awayGoals, r.homeGoals, r.awayPoints);
@@ -34,6 +35,7 @@ void InGameState_Script::calculateDataAfterRound() {
   }
   try {
     league::Ranking ranking(*data_);
+    ranking.settleRound(*store_);
     std::vector<league::team> list = ranking.Read();
     const std::int32_t r = store_->getInt(league::keys::Round, league::keys::kRoundDefaultForRecorder);
     if (const league::Round* round = league::roundOf(r)) {
@@ -66,9 +68,12 @@ void InGameState_Script::calculateDataAfterRound() {
       updateMatchData(h1, a1);
       updateMatchData(h2, a2);
       working_ = nullptr;
-      ranking.writeData(list);
+      // The standings and "Round" change together: a kill at any moment records the round
+      // once or not at all.
+      ranking.recordRound(*store_, list, r);
+    } else {
+      store_->setInt(league::keys::Round, r + 1);
     }
-    store_->setInt(league::keys::Round, r + 1);
     platform::os::log("round: " + std::to_string(r));
   } catch (const std::exception& e) {
     working_ = nullptr;

@@ -185,7 +185,7 @@ void InGameState_Script::loadSquads() {
     auto list = data_ ? league::lineUps(*data_).read() : std::vector<league::lineUp>();
     // A quick match uses the stored lineup only when it was made for the nation picked.
     if (!list.empty() && (!quickMatch || list[0].name == userTeam))
-      nums = list[0].playerNums;
+      nums = list[0].playerNums.value_or(std::vector<std::int32_t>());
     else if (quickMatch)
       platform::os::log("lineup: quick match; " + userTeam +
                         " is taken from the squad in shirt-number order");

@@ -1,5 +1,7 @@
 #include "game/menus/Celebrations.h"
 
+#include "game/menus/ParticleIgnoreTimeScale.h"
+
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -85,6 +87,39 @@ platform::core::GameObject& addScreenConfetti(platform::core::Scene& scene,
   p.spinMax = 420;
   p.fadeOutFraction = 0.15f;
   kitPalette(p, kitMaterial);
+  return o;
+}
+
+platform::core::GameObject& addPauseDrift(platform::core::Scene& scene, platform::core::GameObject& panel,
+                                          int sortOrder) {
+  const auto& screen = scene.engine().screen();
+  const float w = float(screen.width), h = float(screen.height);
+  auto& o = scene.createObject("PauseDrift", &panel);
+  auto& r = o.addComponent<platform::ui::RectPlacement>();
+  r.anchor = {0.5f, 0.5f};
+  r.size = {w, h};
+  r.sortOrder = sortOrder;
+  auto& p = o.addComponent<ParticleSystem>();
+  p.space = platform::particles::Space::Screen;
+  p.loop = true;
+  p.duration = 1.0f;
+  p.rate = 0.012f * w;
+  p.bursts = {{0.0f, int(0.03f * w)}};  // some already on screen when the panel opens
+  p.maxParticles = 300;
+  p.lifetimeMin = 4.0f;
+  p.lifetimeMax = 7.0f;
+  p.emitOffset = {0, -0.2f * h, 0};
+  p.boxExtents = {0.55f * w, 0.35f * h, 0};
+  p.direction = {0, 1, 0};
+  p.spreadDegrees = 25;
+  p.speedMin = 0.02f * h;
+  p.speedMax = 0.07f * h;
+  p.sizeMin = 0.004f * h;
+  p.sizeMax = 0.011f * h;
+  p.endSizeFactor = 0.4f;
+  p.fadeOutFraction = 0.5f;
+  p.palette = {Vec4(1.0f, 0.86f, 0.45f, 0.55f), Vec4(0.75f, 0.88f, 1.0f, 0.45f), Vec4(1, 1, 1, 0.35f)};
+  o.addComponent<ParticleIgnoreTimeScale>();
   return o;
 }
 

@@ -22,4 +22,9 @@ platform::core::GameObject& addScreenConfetti(platform::core::Scene& scene,
                                               platform::core::GameObject& overlay,
                                               const std::string& kitMaterial, int sortOrder);
 
+// Faint motes rising slowly over the whole screen behind a panel (the pause panel): they move
+// by real time, so they keep drifting while the game's time stands still.
+platform::core::GameObject& addPauseDrift(platform::core::Scene& scene, platform::core::GameObject& panel,
+                                          int sortOrder);
+
 }  // namespace menus

@@ -1,5 +1,7 @@
 #include "game/menus/LocalizationHelper.h"
 
+#include "platform/ui/Dropdown.h"
+
 namespace menus {
 
 std::string LocalizationHelper::optionText(std::string_view spriteName) {
@@ -9,11 +11,11 @@ std::string LocalizationHelper::optionText(std::string_view spriteName) {
 
 void LocalizationHelper::start() {
   if (!dropDown) return;
-  dropDown->ClearOptions();
-  std::vector<DropdownOptions::Option> list;
+  dropDown->clearOptions();
+  std::vector<platform::ui::Dropdown::Option> list;
   list.reserve(flags.size());
   for (const auto& f : flags) list.push_back({optionText(f), f});
-  dropDown->AddOptions(list);
+  dropDown->addOptions(list);
 }
 
 }  // namespace menus

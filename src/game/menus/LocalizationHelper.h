@@ -7,30 +7,16 @@
 
 #include "platform/core/Component.h"
 
-namespace menus {
+namespace platform::ui {
+class Dropdown;
+}
 
-// The option list of a drop-down control, in option order, with the chosen index.
-class DropdownOptions : public platform::core::Component {
- public:
-  struct Option {
-    std::string text;
-    std::string image;  // sprite name
-  };
-  std::vector<Option> options;
-  int value = 0;
-  void ClearOptions() {
-    options.clear();
-    value = 0;
-  }
-  void AddOptions(const std::vector<Option>& more) {
-    options.insert(options.end(), more.begin(), more.end());
-  }
-};
+namespace menus {
 
 class LocalizationHelper : public platform::core::Behaviour {
  public:
-  DropdownOptions* dropDown = nullptr;
-  std::vector<std::string> flags;  // sprite names
+  platform::ui::Dropdown* dropDown = nullptr;
+  std::vector<std::string> flags;  // sprite names ("flag.Viet Nam")
 
   void start() override;
   static std::string optionText(std::string_view spriteName);

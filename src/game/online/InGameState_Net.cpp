@@ -153,7 +153,8 @@ void InGameState_Net::setUpFromLineups() {
     return;
   }
   // Both lineups are needed, eleven numbers each; otherwise the match stays waiting.
-  if (lineups.size() < 2 || lineups[0].playerNums.size() < 11 || lineups[1].playerNums.size() < 11) {
+  auto eleven = [](const league::lineUp& l) { return l.playerNums && l.playerNums->size() >= 11; };
+  if (lineups.size() < 2 || !eleven(lineups[0]) || !eleven(lineups[1])) {
     platform::os::log("online set-up: the lineup store lacks a side; the match waits");
     setUpDone_ = true;  // abandoned: the state stays WAITING
     return;
@@ -166,7 +167,7 @@ void InGameState_Net::setUpFromLineups() {
       if (t.nation == nation) team = &t;
     if (!team) return team;
     for (std::size_t k = 0; k <= 10; ++k) {
-      const league::playerInfor* m = league::findMember(*team, lu.playerNums[k]);
+      const league::playerInfor* m = league::findMember(*team, (*lu.playerNums)[k]);
       if (!m) continue;
       GameObject* o = k == 0 ? gk : (k - 1 < side.size() ? side[k - 1] : nullptr);
       if (!o) continue;

@@ -95,8 +95,9 @@ std::optional<league::lineUp> placedOwnLineUp(const league::lineUps& store, bool
 }
 
 std::vector<platform::net::Value> informationArgs(const league::lineUp& l) {
-  return {platform::net::Value(l.name), platform::net::Value(l.tactic),
-          platform::net::Value(numbersText(l.playerNums))};
+  // A member left null in the store goes out as an empty text (the peer refuses it).
+  return {platform::net::Value(l.name.value_or("")), platform::net::Value(l.tactic.value_or("")),
+          platform::net::Value(numbersText(l.playerNums.value_or(std::vector<std::int32_t>())))};
 }
 
 std::optional<league::lineUp> receiveInformation(platform::storage::KeyValueStore& settings,
@@ -125,7 +126,8 @@ std::optional<league::lineUp> receiveInformation(platform::storage::KeyValueStor
   } else {
     // The own nation goes to "Visit": the one of the own lineup, which the room join put at
     // position 1, so that a call received twice does not move the master's nation there.
-    settings.setString(keys::Visit, list.size() >= 2 ? list[1].name : settings.getString(keys::Local));
+    settings.setString(keys::Visit,
+                       list.size() >= 2 ? list[1].name.value_or("") : settings.getString(keys::Local));
     settings.setString(keys::Local, *nation);
     prefix = "Local: ";
   }

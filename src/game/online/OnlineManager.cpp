@@ -140,7 +140,7 @@ void OnlineManager::sendOwnLineUp(const char* why) {
   auto* view = gameObject().getComponent<platform::net::NetView>();
   auto args = informationArgs(*own_);
   if (view) view->rpc(kTransInformation, platform::net::RpcTarget::Others, args);
-  log(std::string(why) + own_->name);
+  log(std::string(why) + own_->name.value_or(""));
 }
 
 void OnlineManager::transInformation(const platform::net::Event& call) {
@@ -150,8 +150,8 @@ void OnlineManager::transInformation(const platform::net::Event& call) {
   try {
     auto got = receiveInformation(*store, lineUpStoreOf(scene().engine()), s->client().isMaster(), call.args);
     // The other user's own flag, now that his nation is known.
-    if (got) showNetPlayer(got->name);
-    if (got) setStatus("Playing against " + got->name);
+    if (got) showNetPlayer(got->name.value_or(""));
+    if (got) setStatus("Playing against " + got->name.value_or(""));
   } catch (const std::exception& e) {
     log(std::string("transInformation: the lineup store cannot be read: ") + e.what());
   }

@@ -54,6 +54,8 @@ class Behaviour : public Component {
  public:
   Behaviour() { behaviour_ = true; }
   bool enabled = true;
+  // Keeps its update and late update while the scene is paused (a pause panel and its buttons).
+  bool runWhilePaused = false;
   bool isActiveAndEnabled() const;
 
   virtual void awake() {}

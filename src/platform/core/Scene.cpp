@@ -210,6 +210,24 @@ void Scene::runStepList(StepList list, Profiler::Phase phase, Call call) {
 }
 
 void Scene::step(float dt) {
+  if (paused_) {
+    time_.unscaledDeltaTime = dt;
+    time_.deltaTime = dt;
+    time_.realtimeSinceStartup = engine_.applicationTime();
+    awakePending();
+    startPending();
+    auto paused = [](auto call) {
+      return [call](Behaviour* b) {
+        if (b->runWhilePaused) call(b);
+      };
+    };
+    runStepList(kUpdateList, Phase::Update, paused([](Behaviour* b) { b->update(); }));
+    runStepList(kLateList, Phase::LateUpdate, paused([](Behaviour* b) { b->lateUpdate(); }));
+    timed(Phase::EndOfFrame, noOwner, [this] { runEndOfFrame(); });
+    timed(Phase::Destroy, noOwner, [this] { destroyPending(); });
+    ++time_.frameCount;
+    return;
+  }
   time_.unscaledDeltaTime = dt;
   dt *= std::max(0.0f, time_.timeScale);
   time_.deltaTime = dt;
@@ -360,7 +378,10 @@ void Scene::sendCollisionExit(GameObject& to, const physics::Collision& c) {
 }
 
 void Scene::overlay(ui::Gui& gui) {
-  runStepList(kGuiList, Phase::Overlay, [&gui](Behaviour* b) { b->onGui(gui); });
+  // A paused scene's overlays stand still with it (labels over players, the power bar).
+  runStepList(kGuiList, Phase::Overlay, [this, &gui](Behaviour* b) {
+    if (!paused_ || b->runWhilePaused) b->onGui(gui);
+  });
 }
 
 void Scene::applicationPause(bool paused) {

@@ -61,6 +61,11 @@ class Scene {
   const Time& time() const { return time_; }
   Random& random() { return random_; }
 
+  // A paused scene stands still: no physics, tasks, systems or scene time; only behaviours
+  // marked runWhilePaused get their update, late update and overlay (with the real frame time).
+  void setPaused(bool paused) { paused_ = paused; }
+  bool paused() const { return paused_; }
+
   GameObject& createObject(std::string name, GameObject* parent = nullptr);
   // Runs a registered template builder (banners, overlays, networked objects).
   GameObject* instantiate(std::string_view templateName);
@@ -184,6 +189,7 @@ class Scene {
   std::vector<GameObject*> pendingDestroy_;
   std::vector<Component*> pendingComponentDestroy_;
   bool tearingDown_ = false;
+  bool paused_ = false;
   std::uint64_t freeRounds_ = 0;
   static inline Profiler* profiler_ = nullptr;
 };

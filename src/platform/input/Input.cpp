@@ -10,7 +10,8 @@ constexpr const char* kKeyNames[kKeyCount] = {
     "Space",     "RightShift", "LeftShift", "LeftControl", "RightControl",
     "LeftArrow", "RightArrow", "UpArrow",   "DownArrow",   "W",
     "A",         "S",          "D",         "Escape",      "Return",
-    "Backspace", "Tab",        "F1",        "F11",         "P"};
+    "Backspace", "Tab",        "F1",        "F11",         "P",
+    "PadA",      "PadB"};
 
 float stickValue(float v) {
   if (!std::isfinite(v)) return 0.0f;
@@ -110,6 +111,18 @@ void Input::beginFrame(const DeviceFrame& frame, float dt) {
       std::swap(touchOrder_[j - 1], touchOrder_[j]);
       std::swap(touches_[j - 1], touches_[j]);
     }
+
+  if (frame.controllerUsed) {
+    lastDevice_ = Device::Controller;
+  } else {
+    bool touched = false, pressed = false;
+    for (const Touch& t : touches_) touched |= t.phase == TouchPhase::Began;
+    for (int i = 0; i < kKeyCount; ++i) pressed |= held_[i] && !prev_[i];
+    if (touched)
+      lastDevice_ = Device::Touch;
+    else if (pressed)
+      lastDevice_ = Device::Keyboard;
+  }
 }
 
 float Input::getAxis(std::string_view name) const {

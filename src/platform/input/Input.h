@@ -31,6 +31,10 @@ enum class Key : int {
   F1,
   F11,
   P,
+  // A game controller's A and B buttons as themselves (they also press Space and Right Shift):
+  // the screens' "press" and "back".
+  PadA,
+  PadB,
   Count
 };
 
@@ -52,6 +56,9 @@ struct Touch {
 };
 
 // What the device (or a script) reports for one frame.
+// The kind of device a person last used, for hints that name a control.
+enum class Device { Touch, Keyboard, Controller };
+
 struct DeviceFrame {
   std::array<bool, static_cast<int>(Key::Count)> keys{};  // held
   float stickX = 0.0f, stickY = 0.0f;                     // gamepad left stick, -1..1 (y up)
@@ -61,6 +68,9 @@ struct DeviceFrame {
     bool down;  // false: lifted this frame (reported once)
   };
   std::vector<Finger> fingers;  // a finger down in one frame and missing from the next is canceled
+  // Set by a platform layer that knows the device of this frame's activity; otherwise Input
+  // works it out from new touches (Touch) and new key presses (Keyboard).
+  bool controllerUsed = false;
 
   void setKey(Key k, bool held) { keys[static_cast<int>(k)] = held; }
   bool key(Key k) const { return keys[static_cast<int>(k)]; }
@@ -89,6 +99,9 @@ class Input {
   int touchCount() const { return static_cast<int>(touches_.size()); }
   const Touch* touch(int fingerId) const;  // null when that finger is not reported this frame
 
+  // The device of the latest activity (Touch before any).
+  Device lastDevice() const { return lastDevice_; }
+
   static constexpr float kKeyRamp = 3.0f;  // axis units per second
   static constexpr float kStickDeadZone = 0.19f;
 
@@ -106,6 +119,7 @@ class Input {
   std::vector<Tracked> tracked_, nextTracked_;
   std::vector<std::uint64_t> touchOrder_;
   std::uint64_t downCount_ = 0;
+  Device lastDevice_ = Device::Touch;
 };
 
 }  // namespace platform::input

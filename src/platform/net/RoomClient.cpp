@@ -135,7 +135,8 @@ std::uint64_t RoomClient::bytesSent() const { return host_ ? host_->totalSentDat
 std::uint64_t RoomClient::bytesReceived() const { return host_ ? host_->totalReceivedData : 0; }
 
 std::string RoomClient::serverAddress() const {
-  return fmt::format("{}:{}", settings_.serverHost, currentPort_ ? currentPort_ : settings_.serverPort);
+  return fmt::format("{}:{}", currentHost_.empty() ? settings_.serverHost : currentHost_,
+                     currentPort_ ? currentPort_ : settings_.serverPort);
 }
 
 bool RoomClient::openPeer(std::uint16_t port) {
@@ -144,7 +145,7 @@ bool RoomClient::openPeer(std::uint16_t port) {
     if (!host_) return false;
   }
   ENetAddress address{};
-  if (enet_address_set_host(&address, settings_.serverHost.c_str()) != 0) return false;
+  if (enet_address_set_host(&address, currentHost_.c_str()) != 0) return false;
   address.port = port;
   peer_ = enet_host_connect(host_, &address, kChannelCount, 0);
   if (!peer_) return false;
@@ -161,6 +162,8 @@ bool RoomClient::connect(std::string_view gameVersion) {
   gameVersion_.assign(gameVersion);
   resetConnection();
   redirects_ = 0;
+  moves_ = 0;
+  currentHost_ = settings_.serverHost;
   connectStarted_ = localTime();
   if (!openPeer(settings_.serverPort)) {
     state_ = ClientState::Disconnected;
@@ -178,6 +181,7 @@ void RoomClient::resetConnection() {
   if (peer_) enet_peer_reset(peer_);
   peer_ = nullptr;
   welcomed_ = false;
+  move_.reset();
   inLobby_ = false;
   lobbyWanted_ = false;
   roomList_.clear();
@@ -218,7 +222,8 @@ void RoomClient::disconnect() {
 }
 
 void RoomClient::handleDisconnect(DisconnectReason reason) {
-  const bool wasConnected = state_ == ClientState::Connected;
+  // A client on its way to another server was connected as far as the game knows.
+  const bool wasConnected = state_ == ClientState::Connected || move_.has_value();
   resetConnection();
   state_ = ClientState::Disconnected;
   Event e;
@@ -336,6 +341,8 @@ void RoomClient::handleMessage(std::span<const std::uint8_t> bytes) {
       return onWelcome(m);
     case MsgType::Redirect:
       return onRedirect(m);
+    case MsgType::MoveToRoom:
+      return onMoveToRoom(m);
     case MsgType::TimeReply:
       return onTimeReply(m);
     case MsgType::JoinedLobby:
@@ -380,8 +387,45 @@ void RoomClient::onWelcome(const ServerMessage& m) {
   burstLeft_ = kTimeSyncBurst;
   lastSerialization_ = localTime();
   if (timeSamples_ == 0) timeOffset_ = m.welcome.serverTime - localTime();  // rough until synced
+  if (move_) {
+    // Arrived at the server that holds the room: the game sees only the join's outcome.
+    out_.clear();
+    Writer w(out_);
+    encode(w, JoinRoom{move_->room});
+    roomRequestPending_ = sendOut();
+    if (!roomRequestPending_) handleDisconnect(DisconnectReason::ProtocolError);
+    return;
+  }
   push(makeEvent(EventType::ConnectedToServer));
   if (autoJoinLobby_) joinLobby();
+}
+
+void RoomClient::onMoveToRoom(const ServerMessage& m) {
+  const protocol::MoveToRoom& to = m.moveToRoom;
+  if (state_ != ClientState::Connected || inRoom_ || !roomRequestPending_) return;
+  if (++moves_ > kMaxRedirects || to.port == 0 || !isValidName(to.room, kMaxNameLength)) {
+    spdlog::warn("room client: the server sent us to another server once too often or wrongly; giving up");
+    Event e = makeEvent(pendingOp_ == MsgType::JoinRandom ? EventType::JoinRandomFailed
+                                                          : EventType::JoinRoomFailed);
+    e.failedOp = pendingOp_;
+    e.error = ErrorCode::RoomNotFound;
+    e.text = toString(e.error);
+    roomRequestPending_ = false;
+    push(std::move(e));
+    return;
+  }
+  const std::string host = to.host.empty() ? currentHost_ : std::string(to.host);
+  spdlog::debug("room client: room {} is on {}:{}; moving there", to.room, host, to.port);
+  Move move{std::string(to.room), pendingOp_};
+  if (peer_) enet_peer_disconnect_now(peer_, static_cast<enet_uint32>(DisconnectReason::Redirect));
+  peer_ = nullptr;
+  resetConnection();
+  move_ = std::move(move);
+  currentHost_ = host;
+  redirects_ = 0;
+  connectStarted_ = localTime();
+  state_ = ClientState::Connecting;
+  if (!openPeer(to.port)) handleDisconnect(DisconnectReason::Redirect);
 }
 
 void RoomClient::onRedirect(const ServerMessage& m) {
@@ -426,6 +470,7 @@ void RoomClient::onRoomList(const ServerMessage& m) {
 
 void RoomClient::onJoinedRoom(const ServerMessage& m) {
   const JoinedRoom& j = m.joinedRoom;
+  move_.reset();
   resetRoom();
   inLobby_ = false;
   inRoom_ = true;
@@ -454,6 +499,12 @@ void RoomClient::onOperationFailed(const ServerMessage& m) {
       break;
     case MsgType::JoinRoom:
       e.type = EventType::JoinRoomFailed;
+      if (move_ && move_->op == MsgType::JoinRandom) {
+        // The game asked for any room; the one found elsewhere filled up on the way.
+        e.type = EventType::JoinRandomFailed;
+        e.failedOp = MsgType::JoinRandom;
+      }
+      move_.reset();
       roomRequestPending_ = false;
       break;
     case MsgType::JoinRandom:
@@ -571,6 +622,7 @@ bool RoomClient::joinRandomRoom() {
   out_.clear();
   Writer w(out_);
   encodeEmpty(w, MsgType::JoinRandom);
+  pendingOp_ = MsgType::JoinRandom;
   roomRequestPending_ = sendOut();
   return roomRequestPending_;
 }
@@ -582,6 +634,7 @@ bool RoomClient::createRoom(std::string_view name, int maxPlayers) {
   out_.clear();
   Writer w(out_);
   encode(w, CreateRoom{name, static_cast<std::uint8_t>(maxPlayers)});
+  pendingOp_ = MsgType::CreateRoom;
   roomRequestPending_ = sendOut();
   return roomRequestPending_;
 }
@@ -591,6 +644,7 @@ bool RoomClient::joinRoom(std::string_view name) {
   out_.clear();
   Writer w(out_);
   encode(w, JoinRoom{name});
+  pendingOp_ = MsgType::JoinRoom;
   roomRequestPending_ = sendOut();
   return roomRequestPending_;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -224,6 +225,7 @@ class RoomClient {
   void resetRoom();
   void resetConnection();
   bool openPeer(std::uint16_t port);
+  void onMoveToRoom(const protocol::ServerMessage& m);
   double localTime() const;
   bool ready() const { return state_ == ClientState::Connected; }
 
@@ -233,6 +235,15 @@ class RoomClient {
   ENetHost* host_ = nullptr;
   ENetPeer* peer_ = nullptr;
   std::uint16_t currentPort_ = 0;
+  std::string currentHost_;  // the server connected to; another one after a move
+  // A room held by another server of the lobby: the client reconnects there and joins it.
+  struct Move {
+    std::string room;
+    protocol::MsgType op = protocol::MsgType::JoinRoom;  // what the game asked for
+  };
+  std::optional<Move> move_;
+  int moves_ = 0;
+  protocol::MsgType pendingOp_ = protocol::MsgType::JoinRoom;
   bool welcomed_ = false;
   double connectStarted_ = 0;
   int redirects_ = 0;

@@ -276,9 +276,11 @@ const std::vector<std::string>& spriteNames() {
   static const std::vector<std::string> names = [] {
     std::vector<std::string> v;
     for (auto& b : kButtons) v.push_back(b.name);
-    for (const char* n : {"ui/joystick_base", "ui/joystick_knob", "ui/minimap", "ui/mark_scored",
-                          "ui/mark_missed", "ui/penalty_board", "ui/card", "ui/shield", "render/white",
-                          "render/disc", "render/blob", "render/marker", "render/banner"})
+    for (const char* n :
+         {"ui/joystick_base", "ui/joystick_knob", "ui/minimap",    "ui/mark_scored", "ui/mark_missed",
+          "ui/penalty_board", "ui/card",          "ui/shield",     "render/white",   "render/disc",
+          "render/blob",      "render/marker",    "render/banner", "ui/panel",       "ui/pill",
+          "ui/focus_frame",   "ui/player_card",   "ui/pitch_half", "ui/menu_bg",     "ui/seat"})
       v.push_back(n);
     return v;
   }();
@@ -349,6 +351,92 @@ std::optional<Canvas> paintSprite(std::string_view name, const std::vector<unsig
                   rgb(name == "ui/card" ? 0xF4F6FA : 0x0E1A33, name == "ui/card" ? 0.95f : 0.85f));
     return c;
   }
+  // White shapes for the screens: the element's colour tints them.
+  if (name == "ui/panel") {
+    Canvas c(128, 128);
+    c.roundedRect(0, 0, 128, 128, 16, Vec4(1));
+    return c;
+  }
+  if (name == "ui/pill") {
+    Canvas c(256, 72);
+    c.roundedRect(0, 0, 256, 72, 20, Vec4(1));
+    c.roundedRect(4, 4, 252, 34, 16, Vec4(1, 1, 1, 0.0f));
+    return c;
+  }
+  if (name == "ui/focus_frame") {
+    Canvas c(128, 64);
+    auto edge = [](float x, float y) {
+      float qx = std::fabs(x - 64) - 58, qy = std::fabs(y - 32) - 26;
+      float d = std::sqrt(std::max(qx, 0.0f) * std::max(qx, 0.0f) + std::max(qy, 0.0f) * std::max(qy, 0.0f)) +
+                std::min(std::max(qx, qy), 0.0f) - 4.0f;
+      return std::fabs(d) - 2.5f;
+    };
+    c.shade(0, 0, 128, 64, edge, Vec4(1));
+    return c;
+  }
+  if (name == "ui/player_card") {
+    // A shirt-number badge at the left of a name strip.
+    Canvas c(200, 56);
+    c.roundedRect(0, 0, 200, 56, 12, rgb(0xF4F6FA));
+    c.roundedRect(0, 0, 56, 56, 12, rgb(0xC8102E));
+    c.rect(40, 0, 56, 56, rgb(0xC8102E));
+    return c;
+  }
+  if (name == "ui/seat") {
+    Canvas c(200, 56);
+    auto edge = [](float x, float y) {
+      float qx = std::fabs(x - 100) - 92, qy = std::fabs(y - 28) - 20;
+      float d = std::sqrt(std::max(qx, 0.0f) * std::max(qx, 0.0f) + std::max(qy, 0.0f) * std::max(qy, 0.0f)) +
+                std::min(std::max(qx, qy), 0.0f) - 6.0f;
+      return std::fabs(d) - 1.5f;
+    };
+    c.roundedRect(2, 2, 198, 54, 10, Vec4(1, 1, 1, 0.08f));
+    c.shade(0, 0, 200, 56, edge, Vec4(1, 1, 1, 0.35f));
+    return c;
+  }
+  if (name == "ui/pitch_half") {
+    // Our half seen from above, our goal at the left and the halfway line at the right.
+    const int W = 420, H = 500;
+    Canvas c(W, H, rgb(0x2E8B3E));
+    for (int k = 0; k < 7; ++k)
+      if (k % 2) c.rect(float(k) * W / 7.0f, 0, float(k + 1) * W / 7.0f, float(H), rgb(0x35994A));
+    Vec4 line = rgb(0xFFFFFF, 0.85f);
+    const float m = 14, lw = 3;
+    c.line(m, m, W - m, m, lw, line);
+    c.line(m, H - m, W - m, H - m, lw, line);
+    c.line(m, m, m, H - m, lw, line);
+    c.line(W - m, m, W - m, H - m, lw, line);
+    c.ring(W - m, H / 2.0f, 70, lw, line);
+    c.disc(W - m, H / 2.0f, 5, line);
+    const float boxD = 120, boxH = 300, smallD = 42, smallH = 130;
+    c.line(m, H / 2.0f - boxH / 2, m + boxD, H / 2.0f - boxH / 2, lw, line);
+    c.line(m, H / 2.0f + boxH / 2, m + boxD, H / 2.0f + boxH / 2, lw, line);
+    c.line(m + boxD, H / 2.0f - boxH / 2, m + boxD, H / 2.0f + boxH / 2, lw, line);
+    c.line(m, H / 2.0f - smallH / 2, m + smallD, H / 2.0f - smallH / 2, lw, line);
+    c.line(m, H / 2.0f + smallH / 2, m + smallD, H / 2.0f + smallH / 2, lw, line);
+    c.line(m + smallD, H / 2.0f - smallH / 2, m + smallD, H / 2.0f + smallH / 2, lw, line);
+    c.disc(m + 84, H / 2.0f, 4, line);
+    c.rect(m - 10, H / 2.0f - 40, m, H / 2.0f + 40, rgb(0xFFFFFF, 0.6f));
+    return c;
+  }
+  if (name == "ui/menu_bg") {
+    // A floodlit pitch at night, for the menus' background.
+    const int W = 512, H = 288;
+    Canvas c(W, H, rgb(0x0B1B2E));
+    for (int y = 0; y < H; ++y) {
+      float t = float(y) / float(H);
+      c.rect(0, float(y), float(W), float(y + 1),
+             Vec4(0.04f + 0.08f * t, 0.20f + 0.28f * t, 0.10f + 0.10f * t, 1));
+    }
+    for (int k = 0; k < 9; k += 2)
+      c.rect(float(k) * W / 9.0f, 0, float(k + 1) * W / 9.0f, float(H), Vec4(1, 1, 1, 0.035f));
+    Vec4 line(1, 1, 1, 0.22f);
+    c.line(W / 2.0f, 0, W / 2.0f, float(H), 2.5f, line);
+    c.ring(W / 2.0f, H * 0.55f, 58, 2.5f, line);
+    c.rect(0, 0, float(W), H * 0.25f, Vec4(0.02f, 0.05f, 0.1f, 0.45f));
+    for (float x : {70.0f, float(W) - 70.0f}) c.blob(x, 8, 90, Vec4(1, 1, 0.85f, 0.25f));
+    return c;
+  }
   if (name == "ui/shield") {
     // A white crest (tinted by the picker's looks): straight top, sides curving to a point.
     Canvas c(160, 184);
@@ -391,6 +479,28 @@ std::optional<Canvas> paintSprite(std::string_view name, const std::vector<unsig
     return c;
   }
   return std::nullopt;
+}
+
+Canvas paintFixture(std::string_view home, std::string_view away, std::string_view caption,
+                    const std::vector<unsigned char>& font) {
+  const int W = 512, H = 256;
+  Canvas c(W, H);
+  c.roundedRect(0, 0, float(W), float(H), 22, rgb(0x0E1A33, 0.96f));
+  c.roundedRect(0, 0, float(W), 58, 22, rgb(0xC8102E));
+  c.rect(0, 36, float(W), 58, rgb(0xC8102E));
+  if (!font.empty()) c.text(font, caption, W / 2.0f, 41, 30, rgb(0xFFFFFF));
+  auto side = [&](std::string_view nation, float cx) {
+    Canvas flag = paintFlag(nation, 150, 100);
+    float x0 = cx - 75, y0 = 78;
+    c.roundedRect(x0 - 4, y0 - 4, x0 + 154, y0 + 104, 8, rgb(0xFFFFFF, 0.9f));
+    for (int y = 0; y < flag.height(); ++y)
+      for (int x = 0; x < flag.width(); ++x) c.blend(int(x0) + x, int(y0) + y, flag.at(x, y), 1.0f);
+    if (!font.empty()) c.text(font, nation, cx, 226, nation.size() > 11 ? 22 : 27, rgb(0xFFFFFF));
+  };
+  side(home, 124);
+  side(away, W - 124.0f);
+  if (!font.empty()) c.text(font, "VS", W / 2.0f, 148, 40, rgb(0xFFD23A));
+  return c;
 }
 
 }  // namespace platform::render

@@ -36,6 +36,10 @@ Canvas paintFlag(std::string_view nation, int w = 96, int h = 64);
 // and the renderer's own ("render/white", "render/disc", "render/blob", "render/marker").
 // Returns nothing for names that are neither; `font` is a TrueType file for labels.
 std::optional<Canvas> paintSprite(std::string_view name, const std::vector<unsigned char>& font);
+// The fixture card of a pre-match screen: both flags with the nations' names and a caption
+// ("Round 3"). The renderer paints it for the sprite name "ui/fixture/HOME/AWAY/CAPTION".
+Canvas paintFixture(std::string_view home, std::string_view away, std::string_view caption,
+                    const std::vector<unsigned char>& font);
 // Names paintSprite knows, for building the atlas up front.
 const std::vector<std::string>& spriteNames();
 

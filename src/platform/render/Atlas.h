@@ -25,7 +25,7 @@ class Atlas {
     float advance;
   };
 
-  static constexpr int kSize = 2048;
+  static constexpr int kSize = 4096;
   static constexpr int kFontRows = 1024;
 
   // Loads the font (DejaVu Sans Bold) and bakes it; throws when no font file can be read.

@@ -1,5 +1,7 @@
 #include "platform/render/Devices.h"
 
+#include <cstdlib>
+
 namespace platform::render {
 
 using input::Key;
@@ -36,8 +38,17 @@ Devices::Focus Devices::handle(const SDL_Event& e) {
   switch (e.type) {
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
+      const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
       Key k = keyForButton(e.cbutton.button);
-      if (k != Key::Count) pad_[size_t(k)] = e.type == SDL_CONTROLLERBUTTONDOWN;
+      if (k != Key::Count) pad_[size_t(k)] = down;
+      // A and B are also the screens' press and back, apart from the match's pass and long pass.
+      if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) pad_[size_t(Key::PadA)] = down;
+      if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B) pad_[size_t(Key::PadB)] = down;
+      if (down) controllerUsed_ = true;
+      return Focus::None;
+    }
+    case SDL_CONTROLLERAXISMOTION: {
+      if (std::abs(int(e.caxis.value)) > 12000) controllerUsed_ = true;
       return Focus::None;
     }
     case SDL_CONTROLLERDEVICEREMOVED:
@@ -67,6 +78,8 @@ Devices::Focus Devices::handle(const SDL_Event& e) {
 const input::DeviceFrame& Devices::frame() {
   frame_ = sdl_.frame();
   for (size_t i = 0; i < frame_.keys.size(); ++i) frame_.keys[i] = frame_.keys[i] || pad_[i];
+  frame_.controllerUsed = controllerUsed_;
+  controllerUsed_ = false;
   return frame_;
 }
 

@@ -31,6 +31,7 @@ class Devices {
   input::SdlDevice sdl_;
   input::DeviceFrame frame_;
   std::array<bool, input::kKeyCount> pad_{};
+  bool controllerUsed_ = false;
 };
 
 }  // namespace platform::render

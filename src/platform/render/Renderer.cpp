@@ -257,7 +257,19 @@ const Atlas::Region* Renderer::sprite(const std::string& name) {
   if (missingSprites_.count(name)) return nullptr;
   // Flags of nations the game did not ship get a generated design on first use.
   std::string_view n = name;
-  for (std::string_view prefix : {"Textures/Nations/", "Textures/"})
+  constexpr std::string_view kFixture = "ui/fixture/";
+  if (n.substr(0, kFixture.size()) == kFixture) {
+    std::string_view rest = n.substr(kFixture.size());
+    size_t a = rest.find('/'), b = a == std::string_view::npos ? a : rest.find('/', a + 1);
+    if (b != std::string_view::npos &&
+        atlas_->add(name, paintFixture(rest.substr(0, a), rest.substr(a + 1, b - a - 1), rest.substr(b + 1),
+                                       atlas_->fontData())))
+      return atlas_->find(name);
+    missingSprites_.emplace(name, true);
+    return nullptr;
+  }
+  // "flag.NATION": the flag named so that a drop-down filled from flag sprites reads the nation.
+  for (std::string_view prefix : {"Textures/Nations/", "Textures/", "flag."})
     if (n.substr(0, prefix.size()) == prefix && n.size() > prefix.size()) {
       if (atlas_->add(name, paintFlag(n.substr(prefix.size())))) return atlas_->find(name);
       break;

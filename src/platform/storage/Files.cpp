@@ -132,6 +132,16 @@ void replaceFile(const std::filesystem::path& file, std::span<const std::uint8_t
   removeStaleTemporaries(folder, file);
 }
 
+void moveFile(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (::rename(from.c_str(), to.c_str()) != 0)
+    throw IoError(describe("cannot move " + from.string() + " to", to, errno));
+  std::filesystem::path folder = to.parent_path();
+  if (folder.empty()) folder = ".";
+  Fd dir;
+  dir.fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir.fd >= 0) ::fsync(dir.fd);
+}
+
 void replaceFile(const std::filesystem::path& file, std::string_view text) {
   replaceFile(file, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }

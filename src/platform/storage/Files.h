@@ -28,4 +28,8 @@ FileRead readFile(const std::filesystem::path& file);
 void replaceFile(const std::filesystem::path& file, std::span<const std::uint8_t> bytes);
 void replaceFile(const std::filesystem::path& file, std::string_view text);
 
+// Renames `from` over `to` (same folder) and makes the change durable (fsync of the folder).
+// Throws IoError on failure, leaving both as they were.
+void moveFile(const std::filesystem::path& from, const std::filesystem::path& to);
+
 }  // namespace platform::storage

@@ -52,6 +52,10 @@ Vec2 ObjectSettings::position() const {
   return centre(*getComponent<RectPlacement>(), scene().engine().screen());
 }
 
+Vec2 ObjectSettings::firstPosition() const {
+  return position() + (firstOffset_ - getComponent<RectPlacement>()->offset);
+}
+
 void ObjectSettings::setPosition(Vec2 c) {
   auto* r = getComponent<RectPlacement>();
   r->offset += c - position();
@@ -70,7 +74,7 @@ void DragDropManager::start() {
   gather();
   for (ObjectSettings* c : AllObjects) {
     c->drawOrder_ = siblingIndex(c->gameObject());
-    c->firstPosition_ = c->position();
+    c->firstOffset_ = c->getComponent<RectPlacement>()->offset;
     c->firstSize_ = c->getComponent<RectPlacement>()->size;
     // The label sits along the card's lower edge.
     if (c->name)
@@ -230,7 +234,7 @@ void DragDropManager::place(ObjectSettings& card, PanelSettings& panel, Vec2 dro
 
 void DragDropManager::sendHome(ObjectSettings& card) {
   card.getComponent<RectPlacement>()->size = card.firstSize_;
-  card.setPosition(card.firstPosition_);
+  card.getComponent<RectPlacement>()->offset = card.firstOffset_;
   save(card);
 }
 

@@ -52,7 +52,9 @@ class ObjectSettings : public core::Behaviour {
   bool dropped() const { return dropped_; }
   PanelSettings* panel() const { return panel_; }
   bool dragging() const { return dragging_; }
-  core::Vec2 firstPosition() const { return firstPosition_; }
+  // Where the card was when its board started, on screen; kept relative to the card's parent,
+  // so a board on a panel that slides keeps its cards' homes with it.
+  core::Vec2 firstPosition() const;
   // The card's centre on screen.
   core::Vec2 position() const;
   void setPosition(core::Vec2 screenCentre);
@@ -64,7 +66,7 @@ class ObjectSettings : public core::Behaviour {
   DragDropManager* manager_ = nullptr;
   PanelSettings* panel_ = nullptr;
   bool dropped_ = false, dragging_ = false;
-  core::Vec2 firstPosition_{0.0f}, firstSize_{0.0f}, pickedAt_{0.0f};
+  core::Vec2 firstOffset_{0.0f}, firstSize_{0.0f}, pickedAt_{0.0f};
   PanelSettings* pickedFrom_ = nullptr;
   long drawOrder_ = 0;
 };

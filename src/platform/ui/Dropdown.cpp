@@ -19,7 +19,9 @@ void Dropdown::attached() {
   core::Scene& s = scene();
   if (!head.getComponent<RectPlacement>()) head.addComponent<RectPlacement>();
   if (!head.getComponent<Image>()) head.addComponent<Image>().color = faceColor;
-  head.addComponent<HitTarget>().onTap = [this](core::Vec2) { isOpen() ? hide() : show(); };
+  auto& headTarget = head.addComponent<HitTarget>();
+  headTarget.onTap = [this](core::Vec2) { isOpen() ? hide() : show(); };
+  headTarget.focusable = true;
 
   core::GameObject& label = s.createObject("Label", &head);
   auto& lr = label.addComponent<RectPlacement>();
@@ -150,11 +152,18 @@ void Dropdown::refresh() {
     rr.anchor = {0.5f, 1.0f};
     rr.pivot = {0.5f, 1.0f};
     row.addComponent<Image>();
-    row.addComponent<HitTarget>().onTap = [this, i](core::Vec2) { choose(i); };
+    auto& target = row.addComponent<HitTarget>();
+    target.onTap = [this, i](core::Vec2) { choose(i); };
+    target.focusable = target.modal = true;  // an open list takes the keys alone
     core::GameObject& text = scene().createObject("Text", &row);
     auto& tr = text.addComponent<RectPlacement>();
     tr.anchor = {0.5f, 0.5f};
     text.addComponent<Text>().align = TextAlign::Left;
+    core::GameObject& icon = scene().createObject("Icon", &row);
+    auto& icr = icon.addComponent<RectPlacement>();
+    icr.anchor = {0.0f, 0.5f};
+    icr.pivot = {0.0f, 0.5f};
+    icon.addComponent<Image>().visible = false;
     items_.push_back(&row);
   }
   for (size_t i = 0; i < items_.size(); ++i) {
@@ -168,8 +177,21 @@ void Dropdown::refresh() {
     rr->sortOrder = lr->sortOrder + 1;
     row.getComponent<Image>()->color = int(i) == value_ ? selectedColor : itemColor;
     core::GameObject& text = row.transform().child(0)->gameObject();
+    core::GameObject& icon = row.transform().child(1)->gameObject();
+    // An option with an image (a flag) shows it at the left, its text after it.
+    const bool hasImage = !options_[i].sprite.empty();
+    const float iconH = itemHeight * 0.62f, iconW = iconH * 1.5f;
+    auto* ir = icon.getComponent<RectPlacement>();
+    ir->size = {iconW, iconH};
+    ir->offset = {8.0f, 0.0f};
+    ir->sortOrder = lr->sortOrder + 2;
+    auto* img = icon.getComponent<Image>();
+    img->sprite = options_[i].sprite;
+    img->visible = hasImage;
     auto* tr = text.getComponent<RectPlacement>();
-    tr->size = {size.x - 16.0f, itemHeight};
+    const float indent = hasImage ? iconW + 16.0f : 0.0f;
+    tr->size = {size.x - 16.0f - indent, itemHeight};
+    tr->offset = {indent * 0.5f, 0.0f};
     tr->sortOrder = lr->sortOrder + 2;
     auto* t = text.getComponent<Text>();
     t->text = options_[i].text;

@@ -25,6 +25,10 @@ class HitTarget : public core::Behaviour {
   std::function<void(core::Vec2)> onRelease;  // also when the platform loses the finger
   std::function<void(core::Vec2)> onTap;
   bool interactable = true;
+  // Reached by the keys and a controller's D-pad (KeyNavigation); `modal` targets, while any
+  // is showing, are the only ones reached (an open list, a pause panel).
+  bool focusable = false;
+  bool modal = false;
 
   bool pressed() const { return finger_ >= 0; }
   core::Vec2 pressPosition() const { return pressAt_; }

@@ -60,6 +60,35 @@ TEST_F(SaveStores, LineupIndexRules) {
   EXPECT_EQ(list[0].tactic, "4-4-2");
 }
 
+TEST_F(SaveStores, NullMembersSurviveAStoreRoundTrip) {
+  // A list written elsewhere with null members: changing one record rewrites the others as
+  // they were, null apart from empty.
+  lineUp nulls({}, std::nullopt, "");
+  nulls.playerNums.reset();
+  const lineUp empty({}, "", std::nullopt);
+  lineUps store(dir.path() / "lineUp.bin");
+  store.write({nulls, empty});
+  store.addLineUp(lineUp({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, "Viet Nam", "4-4-2"), 2);
+  auto list = store.read();
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[0], nulls);
+  EXPECT_FALSE(list[0].playerNums.has_value());
+  EXPECT_FALSE(list[0].name.has_value());
+  EXPECT_EQ(list[0].tactic, std::optional<std::string>(""));
+  EXPECT_EQ(list[1], empty);
+  EXPECT_EQ(list[1].playerNums, std::optional<std::vector<std::int32_t>>(std::vector<std::int32_t>()));
+
+  Ranking ranking(dir.path() / "data.bin");
+  auto table = Ranking::initialTable();
+  table[3].name.reset();
+  ranking.writeData(table);
+  ranking.addNewScore("Japan", 2, 0, 3);
+  auto back = ranking.Read();
+  ASSERT_EQ(back.size(), table.size());
+  EXPECT_FALSE(back[3].name.has_value());
+  EXPECT_EQ(back[1], team("Japan", 2, 0, 3, 1, 85, 73));
+}
+
 TEST_F(SaveStores, UndecodableLineupIsAnErrorAndTheFileStays) {
   const auto file = dir.path() / "lineUp.bin";
   { std::ofstream(file, std::ios::binary) << "not a list"; }
@@ -84,7 +113,7 @@ TEST_F(SaveStores, StandingsRoundTripAndScores) {
 
 TEST_F(SaveStores, UndecodableStandingsKeepACopyAside) {
   const auto file = dir.path() / "data.bin";
-  { std::ofstream(file, std::ios::binary) << "\x00\x01garbage"; }
+  { std::ofstream(file, std::ios::binary) << std::string("\x00\x01garbage", 9); }
   const auto before = bytesOf(file);
   Ranking ranking(file);
   EXPECT_THROW(ranking.Read(), FormatError);

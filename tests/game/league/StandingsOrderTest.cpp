@@ -17,7 +17,7 @@ team line(const char* name, int points, int goalsFor, int goalsAgainst) {
 
 std::vector<std::string> names(const std::vector<team>& list) {
   std::vector<std::string> out;
-  for (const team& t : list) out.push_back(t.name);
+  for (const team& t : list) out.push_back(t.name.value_or(""));
   return out;
 }
 

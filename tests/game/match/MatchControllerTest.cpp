@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <fstream>
 #include "MatchFixture.h"
 #include "game/league/Ranking.h"
@@ -223,6 +227,81 @@ TEST(MatchController, AbsentRoundIsRecordedAsRoundOne) {
   EXPECT_EQ(list[0], league::team("Viet Nam", 0, 0, 1, 1, 65, 55));
   EXPECT_EQ(list[2], league::team("Saudi Arabia", 0, 0, 1, 1, 77, 66));
   EXPECT_EQ(list[5].matchs + list[4].matchs, 2);  // Australia - China
+}
+
+// Run only as the child of the test below: records round 1 into $ELEVEN_KILL_FOLDER and is
+// killed (SIGKILL) right after the step named by $ELEVEN_KILL_AT.
+TEST(MatchController, DISABLED_RecordsARoundUntilKilled) {
+  const char* folder = std::getenv("ELEVEN_KILL_FOLDER");
+  const char* at = std::getenv("ELEVEN_KILL_AT");
+  ASSERT_TRUE(folder && at);
+  static int killAt = std::atoi(at);
+  Game g{std::filesystem::path(folder)};
+  newCampaign(g);
+  Fixture fx = testutil::loadFixture(g);
+  fx.game->score_player = 2;
+  fx.game->score_visiting = 0;
+  league::Ranking::onRoundStep = [](league::Ranking::RoundStep step) {
+    if (static_cast<int>(step) == killAt) ::raise(SIGKILL);
+  };
+  fx.game->calculateDataAfterRound();
+}
+
+TEST(MatchController, AKillWhileARoundIsRecordedCountsItOnceOrNotAtAll) {
+  using Step = league::Ranking::RoundStep;
+  struct Case {
+    const char* what;
+    Step killAt;
+    bool counted;
+  };
+  for (const Case& k : {Case{"staged, round not stored", Step::StandingsStaged, false},
+                        Case{"round stored, standings not in place", Step::RoundStored, true},
+                        Case{"standings in place", Step::StandingsInPlace, true}}) {
+    testutil::TempFolder folder;
+    // A real process, killed at that moment: environment and arguments are made before the
+    // fork so that the child only calls exec.
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    env.push_back("ELEVEN_KILL_FOLDER=" + folder.path().string());
+    env.push_back("ELEVEN_KILL_AT=" + std::to_string(static_cast<int>(k.killAt)));
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::string filter = "--gtest_filter=MatchController.DISABLED_RecordsARoundUntilKilled";
+    std::string disabled = "--gtest_also_run_disabled_tests";
+    char* argv[] = {self.data(), filter.data(), disabled.data(), nullptr};
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::execve(self.c_str(), argv, envp.data());
+      ::_exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << k.what << ": status " << status;
+
+    // The next start agrees with itself: every nation has played as many matches as
+    // "Round" says were recorded.
+    Game g{folder.path()};
+    const int round = g.store().getInt(league::keys::Round);
+    EXPECT_EQ(round, k.counted ? 2 : 1) << k.what;
+    auto list = league::Ranking(g.data()).Read();
+    ASSERT_EQ(list.size(), 6u) << k.what;
+    for (const auto& t : list) EXPECT_EQ(t.matchs, round - 1) << k.what << ": " << t.name.value_or("");
+    EXPECT_EQ(list[0].FG, k.counted ? 2 : 0) << k.what;
+
+    // The next match records the next round, once.
+    Fixture fx = testutil::loadFixture(g);
+    fx.game->calculateDataAfterRound();
+    EXPECT_EQ(g.store().getInt(league::keys::Round), round + 1) << k.what;
+    for (const auto& t : league::Ranking(g.data()).Read())
+      EXPECT_EQ(t.matchs, round) << k.what << ": " << t.name.value_or("");
+    std::size_t files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(folder.path()))
+      files += e.path().filename().string().rfind("data.bin.round-", 0) == 0;
+    EXPECT_EQ(files, 0u) << k.what << ": nothing staged is left behind";
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // scene with only the match controller, its clock and the ball (and optional players whose
 // own behaviour is switched off, so that the test drives every field itself).
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -31,11 +32,14 @@ struct Game {
   TempFolder dir;
   std::unique_ptr<app::Bootstrap> boot;
 
-  Game() {
+  Game() : Game(std::filesystem::path()) {}
+  // The game on a data folder of the caller's (the temporary one goes unused).
+  explicit Game(const std::filesystem::path& data) {
     platform::os::Log::setEcho(false);
     platform::os::Log::clear();
     const char* assets = std::getenv("ELEVEN_ASSETS");
-    boot = std::make_unique<app::Bootstrap>(app::BootstrapOptions{dir.path(), assets ? assets : "", 7});
+    boot = std::make_unique<app::Bootstrap>(
+        app::BootstrapOptions{data.empty() ? dir.path() : data, assets ? assets : "", 7});
   }
   core::Engine& engine() { return boot->engine(); }
   platform::storage::KeyValueStore& store() { return boot->store(); }

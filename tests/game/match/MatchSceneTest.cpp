@@ -102,8 +102,8 @@ TEST(MatchScene, EachFormationsSlotsCarryTheRolesOfWhereTheyStand) {
     const char* info;
     int defenders, middlers, attackers;
   };
-  for (const Case c : {Case{"4-4-2", 4, 4, 2}, Case{"3-5-2", 3, 5, 2}, Case{"4-5-1", 4, 5, 1},
-                       Case{"5-4-1", 5, 4, 1}}) {
+  for (const Case c :
+       {Case{"4-4-2", 4, 4, 2}, Case{"3-5-2", 3, 5, 2}, Case{"4-5-1", 4, 5, 1}, Case{"5-4-1", 5, 4, 1}}) {
     Game g;
     g.store().setString(league::keys::Information, c.info);
     auto& game = loadMatch(g);

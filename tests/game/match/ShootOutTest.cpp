@@ -5,9 +5,9 @@
 namespace {
 
 using match::InGameState;
+using platform::core::Vec3;
 using testutil::Fixture;
 using testutil::Game;
-using platform::core::Vec3;
 
 // Steps the shoot-out, releasing the shoot button whenever the user's taker waits.
 void step(Game& g, Fixture& fx) {

@@ -63,6 +63,7 @@ TEST(WinOverlay, LeadsToSelectTeamAfterAFewSecondsOrATap) {
 }  // namespace
 
 #include "game/menus/LocalizationHelper.h"
+#include "platform/ui/Dropdown.h"
 
 namespace {
 
@@ -76,18 +77,19 @@ TEST(LocalizationHelper, ReplacesTheOptionsInFlagOrder) {
   Game g;
   g.engine().registerScene("Drop", [](platform::core::Scene& s) {
     auto& o = s.createObject("Drop");
-    auto& d = o.addComponent<menus::DropdownOptions>();
-    d.options.push_back({"old", ""});
+    auto& d = o.addComponent<platform::ui::Dropdown>();
+    d.addOption({"old", ""});
     auto& h = o.addComponent<menus::LocalizationHelper>();
     h.dropDown = &d;
     h.flags = {"Textures.Japan", "Textures.Oman"};
   });
   g.engine().loadSceneNow("Drop");
   g.frames(1);
-  auto* d = g.scene().find("Drop")->getComponent<menus::DropdownOptions>();
-  ASSERT_EQ(d->options.size(), 2u);
-  EXPECT_EQ(d->options[0].text, "Japan");
-  EXPECT_EQ(d->options[1].image, "Textures.Oman");
+  auto* d = g.scene().find("Drop")->getComponent<platform::ui::Dropdown>();
+  ASSERT_EQ(d->options().size(), 2u);
+  EXPECT_EQ(d->options()[0].text, "Japan");
+  EXPECT_EQ(d->options()[1].sprite, "Textures.Oman");
+  EXPECT_EQ(d->value(), 0);
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ struct PhoneStore {
 
   PhoneStore(const std::vector<lineUp>& before, const lineUp& own) {
     if (!before.empty()) store.write(before);
-    settings->setString(keys::Local, own.name);
+    settings->setString(keys::Local, own.name.value_or(""));
     store.addLineUp(own, 1);
   }
 };

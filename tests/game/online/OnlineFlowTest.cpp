@@ -80,11 +80,8 @@ TEST(OnlineFlow, ThePlayControlStoresTheLineupAtPositionOneAndOpensTheWaitingWin
   // The screen opens on Brazil in 4-4-2, the board named after it.
   EXPECT_EQ(a.store().getString(keys::Local), "Brazil");
   EXPECT_EQ(a.store().getString(keys::Information), "4-4-2");
-  auto* board = a.object("LineupBoard");
-  ASSERT_NE(board, nullptr);
-  EXPECT_EQ(
-      text(board->transform().find("Title") ? &board->transform().find("Title")->gameObject() : nullptr),
-      "Brazil");
+  ASSERT_NE(a.object("NationDropdown"), nullptr);
+  ASSERT_NE(a.object("PlayOnline"), nullptr);
   EXPECT_FALSE(a.window()->gameObject().activeSelf());
 
   a.tap(*a.object("PlayOnline"));
@@ -95,7 +92,8 @@ TEST(OnlineFlow, ThePlayControlStoresTheLineupAtPositionOneAndOpensTheWaitingWin
   EXPECT_EQ(list[0], offline);  // the offline lineup stays until the room decides
   EXPECT_EQ(list[1].name, "Brazil");
   EXPECT_EQ(list[1].tactic, "4-4-2");
-  EXPECT_EQ(list[1].playerNums.size(), 11u);
+  ASSERT_TRUE(list[1].playerNums.has_value());
+  EXPECT_EQ(list[1].playerNums->size(), 11u);
   // The window connects at once and waits in a room of its own.
   ASSERT_TRUE(runUntil({&a}, [&] { return inRoomAlone(a); }));
 }

@@ -402,3 +402,37 @@ TEST_F(SceneFixture, BehavioursGetTheStepsTheirClassOverridesAndTheProfilerSeesE
   for (const auto& [p, name] : log.spans) tasks += p == Phase::Tasks;
   EXPECT_EQ(tasks, 5);
 }
+
+// A paused scene stands still: no fixed steps, updates, tasks or scene time, except for the
+// behaviours marked to run while paused (a pause panel), which also keep their overlay.
+TEST_F(SceneFixture, APausedSceneRunsOnlyWhatIsMarkedToRunWhilePaused) {
+  Overlayer* panel = nullptr;
+  Scene& s = load([&](Scene& s) {
+    s.createObject("game").addComponent<Overlayer>("game");
+    panel = &s.createObject("panel").addComponent<Overlayer>("panel");
+    panel->runWhilePaused = true;
+  });
+  int tasks = 0;
+  s.everyFrame([&] {
+    ++tasks;
+    return false;
+  });
+  engine.step(0.02f);
+  const float t = s.time().time;
+  s.setPaused(true);
+  events.clear();
+  engine.step(0.05f);
+  RecordingGui gui;
+  s.overlay(gui);
+  EXPECT_EQ(events, (std::vector<std::string>{"panel.update", "panel.late"}));
+  EXPECT_EQ(gui.labels, (std::vector<std::string>{"panel"}));
+  EXPECT_EQ(s.time().time, t);
+  EXPECT_FLOAT_EQ(s.time().deltaTime, 0.05f);
+  EXPECT_EQ(tasks, 1);
+  s.setPaused(false);
+  events.clear();
+  engine.step(0.02f);
+  EXPECT_EQ(std::count(events.begin(), events.end(), "game.update"), 1);
+  EXPECT_GT(s.time().time, t);
+  EXPECT_EQ(tasks, 2);
+}

@@ -177,6 +177,31 @@ TEST(Protocol, StreamBatchAndJoinedRoomDecode) {
   EXPECT_EQ(users[1].name, "b");
 }
 
+TEST(Protocol, NamesAreValidUtf8WithoutControlOrBidirectionalCharacters) {
+  for (const char* good : {"Viet Nam", "\xC4\x90\xE1\xBB\x99i tuy\xE1\xBB\x83n", "\xE6\x97\xA5\xE6\x9C\xAC",
+                           "\xE2\x9A\xBD fc", "\xF0\x9F\x8F\x86", "~"}) {
+    EXPECT_TRUE(isValidName(good, kMaxNameLength)) << good;
+  }
+  struct Case {
+    const char* what;
+    std::string name;
+  };
+  for (const Case& k :
+       {Case{"a lone lead byte", "ab\xC3"}, Case{"a lone continuation byte", "\x80x"},
+        Case{"an overlong slash", "\xC0\xAF"}, Case{"an overlong three-byte form", "\xE0\x80\xAF"},
+        Case{"a surrogate", "\xED\xA0\x80"}, Case{"past U+10FFFF", "\xF4\x90\x80\x80"},
+        Case{"a lead byte F5", "\xF5\x80\x80\x80"}, Case{"a tab", "a\tb"},
+        Case{"a zero byte", std::string("a\0b", 3)}, Case{"DEL", "a\x7F"},
+        Case{"a C1 control (NEL)", "a\xC2\x85"}, Case{"right-to-left override", "abc\xE2\x80\xAE"},
+        Case{"left-to-right embedding",
+             "\xE2\x80\xAA"
+             "x"},
+        Case{"right-to-left mark", "x\xE2\x80\x8F"}, Case{"a first-strong isolate", "\xE2\x81\xA8"},
+        Case{"the arabic letter mark", "\xD8\x9C"}}) {
+    EXPECT_FALSE(isValidName(k.name, kMaxNameLength)) << k.what;
+  }
+}
+
 TEST(Protocol, OwnerIsDerivedFromTheId) {
   EXPECT_EQ(ownerOfId(1001), 1);
   EXPECT_EQ(ownerOfId(2999), 2);

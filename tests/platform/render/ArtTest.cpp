@@ -131,10 +131,10 @@ TEST(Text, Utf8DecodingKeepsVietnameseAndSurvivesBadBytes) {
   std::vector<std::uint32_t> cps;
   while (i < s.size()) cps.push_back(nextCodepoint(s, i));
   EXPECT_EQ(cps, (std::vector<std::uint32_t>{'P', 'h', 0x01B0, 0x1EE3, 'n', 'g', ' ', 0x0110}));
-  for (std::string bad : {std::string("\xE1\xBB"),
-                          std::string("\xFF"
-                                      "a"),
-                          std::string("\xC3")}) {
+  for (const std::string& bad : {std::string("\xE1\xBB"),
+                                 std::string("\xFF"
+                                             "a"),
+                                 std::string("\xC3")}) {
     size_t k = 0, steps = 0;
     while (k < bad.size() && steps < 10) {
       nextCodepoint(bad, k);

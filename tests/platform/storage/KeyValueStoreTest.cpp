@@ -199,5 +199,5 @@ TEST(DataFolder, GivenFolderIsCreatedOrRefused) {
   // A file where the folder should be, or no folder at all, is an error naming the cause.
   platform::storage::replaceFile(dir / "plain", std::string("x"));
   EXPECT_THROW(platform::storage::DataFolder(dir / "plain"), platform::storage::IoError);
-  EXPECT_THROW(platform::storage::DataFolder(std::filesystem::path()), platform::storage::IoError);
+  EXPECT_THROW(platform::storage::DataFolder{std::filesystem::path{}}, platform::storage::IoError);
 }

@@ -95,7 +95,7 @@ TEST(NrbfDotNetStream, ReadsUntypedClassesInlineObjectsAndSingleNulls) {
   EXPECT_EQ(readList(b.bytes, teamSchema()), expected);
 }
 
-TEST(NrbfDotNetStream, NullMembersReadAsEmpty) {
+TEST(NrbfDotNetStream, NullMembersStayNullAndAreWrittenBackNull) {
   B b;
   b.header(1).listRoot(1).ref(2).i32(1).i32(1);
   b.objectArray(2, 1).ref(3);
@@ -106,8 +106,10 @@ TEST(NrbfDotNetStream, NullMembersReadAsEmpty) {
       .str(B::kIntList);
   b.null().null().string(4, "5-4-1");
   b.end();
-  std::vector<Record> expected = {{Ints{}, std::string(), std::string("5-4-1")}};
+  std::vector<Record> expected = {{Null{}, Null{}, std::string("5-4-1")}};
   EXPECT_EQ(readList(b.bytes, lineUpSchema()), expected);
+  // Written back, the nulls are nulls again: not an empty list, not "".
+  EXPECT_EQ(readList(writeList(lineUpSchema(), expected), lineUpSchema()), expected);
 }
 
 TEST(NrbfDotNetStream, SharedListsAndArraysAreCopiedIntoEachRecord) {

@@ -257,3 +257,29 @@ TEST(NrbfMalformed, ArrayElementsAreBoundedAcrossTheStream) {
   b.end();
   EXPECT_NE(errorOf(b.bytes).find("elements in total"), std::string::npos) << errorOf(b.bytes);
 }
+
+TEST(NrbfMalformed, SharedTextAndListsCannotDecodeIntoGigabytes) {
+  // One 100 KB name and one 100,000-entry list, shared by 10,000 records: a file of about
+  // 0.5 MB whose records would hold 5 GB once each got its copy.
+  constexpr int kRecords = 10'000;
+  for (const bool shareList : {false, true}) {
+    B b;
+    b.header(1).listRoot(1).ref(2).i32(kRecords).i32(1);
+    b.objectArray(2, kRecords).ref(3);
+    for (int i = 1; i < kRecords; ++i) b.ref(3);
+    b.classStart(B::SystemClassWithMembersAndTypes, 3, "lineUp", {"playerNums", "name", "tactic"})
+        .u8(B::SystemClass)
+        .u8(B::String)
+        .u8(B::String)
+        .str(B::kIntList);
+    if (shareList) {
+      b.ref(4).string(5, "x").string(6, "4-4-2");
+      b.intListClass(4).ref(7).i32(100'000).i32(1);
+      b.intArray(7, std::vector<std::int32_t>(100'000, 7));
+    } else {
+      b.null().string(5, std::string(100'000, 'n')).string(6, "4-4-2");
+    }
+    b.end();
+    EXPECT_NE(errorOf(b.bytes).find("decode to more than"), std::string::npos) << errorOf(b.bytes);
+  }
+}

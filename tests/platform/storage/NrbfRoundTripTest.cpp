@@ -69,8 +69,10 @@ TEST(NrbfRoundTrip, SixTeams) {
 
 TEST(NrbfRoundTrip, EdgeShapes) {
   const std::vector<std::vector<Record>> cases = {
-      {},                                                      // empty list
-      {{Ints{}, std::string(), std::string()}},                // empty members
+      {},                                        // empty list
+      {{Ints{}, std::string(), std::string()}},  // empty members
+      {{Null{}, Null{}, std::string()},          // null members, apart from empty
+       {Ints{}, std::string(), Null{}}},
       {{Ints{7}, std::string("Oman"), std::string("3-5-2")}},  // capacity 4, one used
       {{Ints(300, 9), std::string(300, 'n'),
         std::string("Vi\xe1\xbb\x87t Nam")}},  // long values, 2-byte length prefix
@@ -100,6 +102,8 @@ TEST(NrbfRoundTrip, WriterRejectsRecordsThatDoNotFit) {
   EXPECT_THROW(writeList(lineUpSchema(), {{std::string("x"), std::string("y"), std::string("z")}}),
                FormatError);
   EXPECT_THROW(writeList(lineUpSchema(), {{Ints{}, std::string("y")}}), FormatError);
+  EXPECT_THROW(writeList(teamSchema(), {{std::string("x"), Null{}, 0, 0, 0, 0, 0}}),
+               FormatError);  // null int32
   EXPECT_THROW(writeList(lineUpSchema(), {{Ints{}, std::string(kMaxStringBytes + 1, 'a'), std::string()}}),
                FormatError);
 }

@@ -14,7 +14,8 @@ function(run expect_ok)
   set(err "${err}" PARENT_SCOPE)
 endfunction()
 
-# Written by the library, printed back exactly as the input.
+# Written by the library, printed back exactly as the input (a null member prints as null,
+# apart from "" and []).
 foreach(kind lineups teams)
   run(TRUE --write ${kind} ${SOURCE}/${kind}.json ${WORK}/${kind}.bin)
   run(TRUE ${WORK}/${kind}.bin)

@@ -16,6 +16,7 @@ inline constexpr std::size_t kMaxTextLength = 256;  // text values inside calls 
 inline constexpr std::size_t kMaxNameLength = 32;   // room, user, call, template and scene names
 inline constexpr std::size_t kMaxAppIdLength = 64;
 inline constexpr std::size_t kMaxVersionLength = 32;
+inline constexpr std::size_t kMaxHostLength = 253;    // a DNS name or a numeric address
 inline constexpr std::size_t kMaxStreamRecords = 64;  // records in one serialisation batch
 inline constexpr std::size_t kMaxRecordValues = 16;   // values in one record
 inline constexpr std::size_t kMaxListedRooms = 100;   // entries in one room-list message
@@ -44,6 +45,9 @@ enum class DisconnectReason : std::uint32_t {
   Redirect = 8,
   ClientLeft = 9,
   Timeout = 10,  // no answer from the other side (reported by the client itself)
+  QueueOverflow = 11,
+  InvalidUserName = 12,  // not valid UTF-8, or a control or bidirectional formatting character  // the client
+                         // acknowledged too slowly and its outgoing queue overflowed
 };
 
 const char* toString(DisconnectReason reason);

@@ -36,6 +36,8 @@ const char* toString(ErrorCode code) {
       return "invalid argument";
     case ErrorCode::NotInLobby:
       return "not in the lobby";
+    case ErrorCode::DirectoryUnavailable:
+      return "the room directory cannot be reached";
   }
   return "unknown error";
 }
@@ -143,6 +145,13 @@ void encode(Writer& w, const Redirect& m) {
   w.u16(m.port);
 }
 
+void encode(Writer& w, const MoveToRoom& m) {
+  type(w, MsgType::MoveToRoom);
+  w.text(m.host, kMaxHostLength);
+  w.u16(m.port);
+  w.text(m.room, kMaxNameLength);
+}
+
 void encode(Writer& w, const TimeReply& m) {
   type(w, MsgType::TimeReply);
   w.f64(m.clientTime);
@@ -216,22 +225,21 @@ bool decodeBody(Reader& r, Hello& m) {
         r.text(m.gameVersion, kMaxVersionLength) && r.text(m.userName, kMaxNameLength)))
     return false;
   if (m.magic != kHelloMagic) return r.fail();
-  if (!isValidName(m.appId, kMaxAppIdLength, true) || !isValidName(m.gameVersion, kMaxVersionLength, true) ||
-      !isValidName(m.userName, kMaxNameLength, true))
+  // The user name is checked by the server, which answers a bad one with a reason.
+  if (!isValidName(m.appId, kMaxAppIdLength, true) || !isValidName(m.gameVersion, kMaxVersionLength, true))
     return r.fail();
   return true;
 }
 
 bool decodeBody(Reader& r, CreateRoom& m) {
-  if (!(r.text(m.name, kMaxNameLength) && r.u8(m.maxPlayers))) return false;
-  if (!isValidName(m.name, kMaxNameLength, true)) return r.fail();
-  return true;
+  // The room name is checked by the server, which answers a bad one with InvalidName.
+  return r.text(m.name, kMaxNameLength) && r.u8(m.maxPlayers);
 }
 
 bool decodeBody(Reader& r, JoinRoom& m) {
   if (!r.text(m.name, kMaxNameLength)) return false;
-  if (!isValidName(m.name, kMaxNameLength)) return r.fail();
-  return true;
+  if (m.name.empty()) return r.fail();
+  return true;  // the server checks the text and answers a bad one with InvalidName
 }
 
 static bool decodeBody(Reader& r, LoadScene& m) {
@@ -280,6 +288,10 @@ bool decodeBody(Reader& r, TransferObject& m) { return r.i32(m.id) && r.i32(m.ne
 bool decodeBody(Reader& r, Welcome& m) { return r.u16(m.version) && r.f64(m.serverTime); }
 
 bool decodeBody(Reader& r, Redirect& m) { return r.u16(m.port); }
+
+bool decodeBody(Reader& r, MoveToRoom& m) {
+  return r.text(m.host, kMaxHostLength) && r.u16(m.port) && r.text(m.room, kMaxNameLength);
+}
 
 bool decodeBody(Reader& r, TimeReply& m) { return r.f64(m.clientTime) && r.f64(m.serverTime); }
 
@@ -403,6 +415,9 @@ bool decodeServerMessage(std::span<const std::uint8_t> in, ServerMessage& out) {
       break;
     case MsgType::Redirect:
       ok = decodeBody(r, out.redirect);
+      break;
+    case MsgType::MoveToRoom:
+      ok = decodeBody(r, out.moveToRoom);
       break;
     case MsgType::TimeReply:
       ok = decodeBody(r, out.timeReply);

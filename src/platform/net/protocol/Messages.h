@@ -49,6 +49,7 @@ enum class MsgType : std::uint8_t {
   StreamRelay = 79,
   ObjectIdChanged = 80,
   Error = 81,
+  MoveToRoom = 82,
 };
 
 enum class ErrorCode : std::uint8_t {
@@ -68,6 +69,7 @@ enum class ErrorCode : std::uint8_t {
   TooManyRooms,
   InvalidArgument,
   NotInLobby,
+  DirectoryUnavailable,  // the rooms of other servers cannot be reached just now
 };
 const char* toString(ErrorCode code);
 
@@ -134,6 +136,14 @@ struct Welcome {
 
 struct Redirect {
   std::uint16_t port = 0;
+};
+
+// The room asked for is held by another server of the same lobby: connect there and join it
+// by this name. An empty host means the server that sent this.
+struct MoveToRoom {
+  std::string_view host;
+  std::uint16_t port = 0;
+  std::string_view room;
 };
 
 struct TimeReply {
@@ -205,6 +215,7 @@ struct ServerMessage {
   MsgType type = MsgType::Welcome;
   Welcome welcome;
   Redirect redirect;
+  MoveToRoom moveToRoom;
   TimeReply timeReply;
   std::vector<RoomEntry> rooms;  // RoomList
   JoinedRoom joinedRoom;
@@ -248,6 +259,7 @@ void encode(Writer& w, const TransferObject& m);
 
 void encode(Writer& w, const Welcome& m);
 void encode(Writer& w, const Redirect& m);
+void encode(Writer& w, const MoveToRoom& m);
 void encode(Writer& w, const TimeReply& m);
 void encode(Writer& w, const OperationFailed& m);
 void encode(Writer& w, const UserEntered& m);
@@ -275,6 +287,7 @@ bool decodeBody(Reader& r, StreamBatch& m);
 bool decodeBody(Reader& r, TransferObject& m);
 bool decodeBody(Reader& r, Welcome& m);
 bool decodeBody(Reader& r, Redirect& m);
+bool decodeBody(Reader& r, MoveToRoom& m);
 bool decodeBody(Reader& r, TimeReply& m);
 bool decodeBody(Reader& r, JoinedRoom& m);
 bool decodeBody(Reader& r, OperationFailed& m);

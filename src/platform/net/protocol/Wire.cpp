@@ -71,6 +71,10 @@ const char* toString(DisconnectReason reason) {
       return "client disconnected";
     case DisconnectReason::Timeout:
       return "timed out";
+    case DisconnectReason::QueueOverflow:
+      return "too much data waiting for this client";
+    case DisconnectReason::InvalidUserName:
+      return "the user name is not valid text";
   }
   return "unknown";
 }
@@ -297,8 +301,42 @@ bool Reader::skipValue() {
 
 bool isValidName(std::string_view s, std::size_t maxLength, bool allowEmpty) {
   if (s.size() > maxLength || (s.empty() && !allowEmpty)) return false;
-  for (unsigned char c : s) {
-    if (c < 0x20 || c == 0x7F) return false;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const auto b0 = static_cast<unsigned char>(s[i]);
+    std::uint32_t cp = 0;
+    std::size_t length = 0;
+    if (b0 < 0x80) {
+      cp = b0;
+      length = 1;
+    } else if (b0 >= 0xC2 && b0 <= 0xDF) {
+      cp = b0 & 0x1Fu;
+      length = 2;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+      cp = b0 & 0x0Fu;
+      length = 3;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+      cp = b0 & 0x07u;
+      length = 4;
+    } else {
+      return false;  // a continuation byte first, an overlong lead (C0, C1) or past U+10FFFF
+    }
+    if (s.size() - i < length) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto b = static_cast<unsigned char>(s[i + k]);
+      if ((b & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (b & 0x3Fu);
+    }
+    // Overlong forms, UTF-16 surrogates and code points past the last one.
+    if ((length == 3 && cp < 0x800) || (length == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+        (cp >= 0xD800 && cp <= 0xDFFF))
+      return false;
+    // Control characters (C0, DEL, C1) and the characters that reorder text around them.
+    if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) return false;
+    if (cp == 0x061C || cp == 0x200E || cp == 0x200F || (cp >= 0x202A && cp <= 0x202E) ||
+        (cp >= 0x2066 && cp <= 0x2069))
+      return false;
+    i += length;
   }
   return true;
 }

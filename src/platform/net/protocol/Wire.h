@@ -75,7 +75,8 @@ class Reader {
   bool ok_ = true;
 };
 
-// A printable name: 1..maxLength bytes, no control characters.
+// A printable name: 1..maxLength bytes of valid UTF-8 with no control characters (C0, DEL,
+// C1) and no bidirectional formatting characters (marks, embeddings, overrides, isolates).
 bool isValidName(std::string_view s, std::size_t maxLength, bool allowEmpty = false);
 
 }  // namespace platform::net::protocol

@@ -9,6 +9,7 @@
 //   std::vector<Record> back = readList(bytes, schema);   // throws FormatError
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -37,10 +38,28 @@ struct ClassSchema {
   std::vector<MemberSchema> members;
 };
 
-// One member value; the alternative matches the member's kind.
-using Value = std::variant<std::int32_t, std::string, std::vector<std::int32_t>>;
+// A string or list member that refers to no object (null in the stream), kept apart from ""
+// and from an empty list so that a file is written back as it was read.
+struct Null {
+  friend bool operator==(Null, Null) { return true; }
+};
+
+// One member value; the alternative matches the member's kind, or is Null for a string or a
+// list member.
+using Value = std::variant<std::int32_t, std::string, std::vector<std::int32_t>, Null>;
 // One record: a value per schema member, in the schema's member order.
 using Record = std::vector<Value>;
+
+// A member that may be null, to and from its value: nullopt is Null.
+template <class T>
+Value nullable(std::optional<T> v) {
+  return v ? Value(std::move(*v)) : Value(Null{});
+}
+template <class T>
+std::optional<T> nullable(Value&& v) {
+  if (std::holds_alternative<Null>(v)) return std::nullopt;
+  return std::get<T>(std::move(v));
+}
 
 // Serialises `records` as System.Collections.Generic.List`1[[typeName, assemblyName]].
 // Throws FormatError when a record does not fit the schema.
@@ -66,5 +85,9 @@ inline constexpr std::size_t kMaxArrayLength = 1u << 20;    // one array
 inline constexpr std::size_t kMaxTotalElements = 1u << 20;  // all arrays of a stream together
 inline constexpr std::size_t kMaxMembers = 1024;            // members of one class
 inline constexpr int kMaxNesting = 64;                      // records nested inside records
+// The decoded records together (strings, lists and values). A stream may share one string
+// or list among many records, and each record gets its own copy: without this bound a
+// small file could decode into gigabytes. Real save files decode to a few kilobytes.
+inline constexpr std::size_t kMaxDecodedBytes = 16u << 20;
 
 }  // namespace platform::storage::nrbf

@@ -326,13 +326,14 @@ class Parser {
     return instance(id, at, info, depth);
   }
 
-  std::int32_t instance(std::int32_t id, std::size_t at, std::shared_ptr<const ClassInfo> info, int depth) {
+  std::int32_t instance(std::int32_t id, std::size_t at, const std::shared_ptr<const ClassInfo>& info,
+                        int depth) {
     Obj obj(Obj::Instance);
     obj.offset = at;
     obj.info = info;
     // Claim the id before reading members so an inline member cannot reuse it.
     store(id, Obj(Obj::Instance));
-    for (const MemberInfo& m : info->members) {
+    for (const MemberInfo& m : obj.info->members) {
       std::size_t valueAt = pos_;
       if (m.binaryType == Primitive)
         obj.values.push_back(primitive(valueAt, m.primitive));
@@ -494,6 +495,7 @@ class Resolver {
       if (i == 0 && out.elementTypeName.empty()) out.elementTypeName = element.info->name;
       Record record;
       std::vector<MemberSchema> members;
+      charge(element.info->members.size() * sizeof(Value));
       for (std::size_t m = 0; m < element.info->members.size(); ++m) {
         const MemberInfo& info = element.info->members[m];
         auto [kindOf, value] = memberValue(info, element.values[m], where + " member '" + info.name + "'");
@@ -514,6 +516,15 @@ class Resolver {
  private:
   const Parser& p_;
   std::vector<std::int32_t> path_;  // objects being resolved, to catch reference cycles
+  std::size_t decoded_ = 0;         // bytes of the records so far
+
+  // Counts bytes the decoded records will hold, before they are copied.
+  void charge(std::size_t bytes) {
+    decoded_ += bytes;
+    if (decoded_ > kMaxDecodedBytes)
+      fail("the records decode to more than " + str(kMaxDecodedBytes >> 20) +
+           " MiB (shared strings or lists copied into each record)");
+  }
 
   [[noreturn]] static void fail(const std::string& what) { throw FormatError("nrbf: " + what); }
 
@@ -558,16 +569,19 @@ class Resolver {
       case Val::Int:
         return {MemberKind::Int32, v.v};
       case Val::Null:
-        // A null string or list member reads as empty; its declared type tells which.
-        if (info.binaryType == String) return {MemberKind::String, std::string()};
+        // A null string or list member stays null; its declared type tells which kind it is.
+        if (info.binaryType == String) return {MemberKind::String, nrbf::Null{}};
         if (info.binaryType == SystemClass || info.binaryType == Class)
-          return {MemberKind::Int32List, std::vector<std::int32_t>()};
+          return {MemberKind::Int32List, nrbf::Null{}};
         fail(where + " is null and its type is not declared");
       case Val::Ref:
         break;
     }
     const Obj& target = follow(v.v, where, "a record");
-    if (target.kind == Obj::Text) return {MemberKind::String, target.text};
+    if (target.kind == Obj::Text) {
+      charge(target.text.size());
+      return {MemberKind::String, target.text};
+    }
     if (target.kind == Obj::Instance) return {MemberKind::Int32List, intList(target, v.v, where)};
     fail(where + " is " + kind(target) + ", not an int32, a string or a list of int32");
   }
@@ -590,6 +604,7 @@ class Resolver {
     if (array.kind != Obj::IntArray) fail(where + " _items is " + kind(array) + ", not an int32 array");
     if (n > array.ints.size())
       fail(where + " _size " + std::to_string(n) + " exceeds its capacity " + str(array.ints.size()));
+    charge(n * sizeof(std::int32_t));
     return {array.ints.begin(), array.ints.begin() + static_cast<std::ptrdiff_t>(n)};
   }
 };

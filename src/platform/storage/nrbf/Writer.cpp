@@ -76,13 +76,15 @@ void checkRecords(const ClassSchema& schema, const std::vector<Record>& records)
                         std::to_string(schema.members.size()) + " members");
     for (std::size_t m = 0; m < r.size(); ++m) {
       MemberKind kind = schema.members[m].kind;
-      bool fits = (kind == MemberKind::Int32 && std::holds_alternative<std::int32_t>(r[m])) ||
+      bool fits = (kind != MemberKind::Int32 && std::holds_alternative<nrbf::Null>(r[m])) ||
+                  (kind == MemberKind::Int32 && std::holds_alternative<std::int32_t>(r[m])) ||
                   (kind == MemberKind::String && std::holds_alternative<std::string>(r[m])) ||
                   (kind == MemberKind::Int32List && std::holds_alternative<std::vector<std::int32_t>>(r[m]));
       if (!fits)
         throw FormatError("nrbf: record " + std::to_string(i) + ": member '" + schema.members[m].name +
-                          "' must be an " + kindName(kind));
-      if (kind == MemberKind::Int32List && std::get<std::vector<std::int32_t>>(r[m]).size() > kMaxArrayLength)
+                          "' must be an " + kindName(kind) + (kind == MemberKind::Int32 ? "" : " or null"));
+      const auto* list = std::get_if<std::vector<std::int32_t>>(&r[m]);
+      if (list && list->size() > kMaxArrayLength)
         throw FormatError("nrbf: record " + std::to_string(i) + ": member '" + schema.members[m].name +
                           "' is too long to write");
     }
@@ -211,6 +213,8 @@ std::vector<std::uint8_t> writeList(const ClassSchema& schema, const std::vector
     for (const Value& value : records[i]) {
       if (auto* n = std::get_if<std::int32_t>(&value)) {
         out.i32(*n);
+      } else if (std::holds_alternative<nrbf::Null>(value)) {
+        out.u8(ObjectNull);
       } else if (auto* s = std::get_if<std::string>(&value)) {
         auto found = stringIds.find(*s);
         if (found != stringIds.end()) {
