@@ -379,6 +379,33 @@ void InGameState_Net::publishLocalChange() {
 
 void InGameState_Net::lateUpdate() { publishLocalChange(); }
 
+// A set piece whose acting phone lost a step (its taker gone, a call that came too late)
+// would hold both phones for ever: the master restarts play after a while, on both phones.
+void InGameState_Net::referee() {
+  if (state != refereeState_) {
+    refereeState_ = state;
+    refereeTime_ = 0.0f;
+    return;
+  }
+  const bool setPiece = state != InGameState::PLAYING && state != InGameState::RESTING &&
+                        state != InGameState::GOAL && state != InGameState::PREPARE_TO_KICK_OFF;
+  refereeTime_ += time().deltaTime;
+  if (!isMaster() || !setPiece || refereeTime_ < kSetPieceLimit) return;
+  platform::os::log("set piece " + std::to_string(static_cast<int>(state)) + " stalled: play restarts");
+  if (ball_) {
+    ballKinematic(false);
+    ballTrigger(false);
+    ball_->announceOwner(nullptr, true);
+  }
+  send(Target::All, "transCandidateToThrowIn", {std::string()});
+  for (Player_Script* ps : ownScripts_)
+    if (ps) {
+      if (auto* b = ps->body()) b->setKinematic(true);
+      ps->state = Player_State::MOVE_AUTOMATIC;
+    }
+  sendState(InGameState::PLAYING);
+}
+
 void InGameState_Net::otherLeft() {
   if (leaving_ || ended_) return;
   leaving_ = true;
@@ -433,6 +460,7 @@ void InGameState_Net::update() {
   miniMap();
   if (state == WAITING || ended_) return;
   publishLocalChange();
+  referee();
   timeToChangeState -= time().deltaTime;
   if (isShootPen) {
     const float v = inputNet_ ? inputNet_->getAxis("Vertical") : 0.0f;

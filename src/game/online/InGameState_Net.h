@@ -106,6 +106,10 @@ class InGameState_Net : public match::InGameState_Script {
   // A state this phone's volumes or players changed on their own is told to the other phone.
   void publishLocalChange();
   bool restHolds(match::InGameState incoming) const;
+  void referee();
+  static constexpr float kSetPieceLimit = 20.0f;  // seconds a set piece may stand still
+  match::InGameState refereeState_ = WAITING;
+  float refereeTime_ = 0.0f;
   void setUpFromLineups();
   void findSides();
   void miniMap();

@@ -185,3 +185,25 @@ TEST(MessageHandlers, TheRestOutranksADecisionThatCrossedIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A set piece that stands still (its acting phone lost a step) does not hold the match for
+// ever: the master restarts play, and tells the other phone.
+TEST(MessageHandlers, TheMasterRestartsAStalledSetPiece) {
+  OnlineScene s;
+  ASSERT_NE(s.game, nullptr);
+  s.link->master = true;
+  s.link->client = nullptr;
+  s.game->state = match::InGameState::THROW_IN_CHASING;
+  for (int i = 0; i < 60 * 10; ++i) s.boot->frame({}, 1.0f / 60.0f);
+  EXPECT_EQ(s.game->state, match::InGameState::THROW_IN_CHASING) << "a throw-in may take a while";
+  for (int i = 0; i < 60 * 12; ++i) s.boot->frame({}, 1.0f / 60.0f);
+  EXPECT_EQ(s.game->state, match::InGameState::PLAYING);
+  bool told = false;
+  for (const auto& m : s.link->sentLog)
+    told = told || (m.name == "transGameState" && online::argInt(m.args, 0) == 0);
+  EXPECT_TRUE(told);
+}
+
+}  // namespace
