@@ -14,7 +14,14 @@
 #include "Modes.h"
 #include "app/scenes/Bootstrap.h"
 #include "game/league/SettingsKeys.h"
+#include "game/match/ScorerTimeHUD.h"
+#include "game/online/InGameState_Net.h"
 #include "game/online/LineupExchange.h"
+#include "game/online/NetLink.h"
+#include "game/online/NetworkCharacterSoccer.h"
+#include "game/online/Sphere_Net.h"
+#include "game/players/MatchStats.h"
+#include "game/players/UserBot.h"
 #include "game/online/Scenes.h"
 #include "platform/core/Engine.h"
 #include "platform/net/NetView.h"
@@ -119,6 +126,18 @@ OnlineOptions parseOnlineOptions(const std::vector<std::string>& args) {
       o.timeoutSeconds = std::stod(value());
     else if (a == "--connect-timeout")
       o.connectTimeout = std::stod(value());
+    else if (a == "--user") {
+      const std::string& v = value();
+      if (v != "bot") throw std::invalid_argument("--user is bot, not '" + v + "'");
+      o.play = true;
+    } else if (a == "--half-seconds") {
+      o.halfSeconds = std::stof(value());
+      if (!(o.halfSeconds >= 2.0f)) throw std::invalid_argument("--half-seconds needs at least 2");
+    } else if (a == "--speed") {
+      o.speed = std::stod(value());
+      if (!(o.speed > 0.0 && o.speed <= 20.0)) throw std::invalid_argument("--speed is from 0 to 20");
+    } else if (a == "--match-timeout")
+      o.matchTimeoutSeconds = std::stod(value());
     else
       throw std::invalid_argument("unknown argument '" + a + "'");
   }
@@ -136,6 +155,7 @@ OnlineReport playOnline(const OnlineOptions& options) {
     auto& store = boot.store();
     namespace keys = league::keys;
     store.setInt(keys::Multi, 1);
+    if (options.halfSeconds > 0) store.setFloat(keys::MatchHalfSeconds, options.halfSeconds);
     if (!options.server.empty()) boot.network().setService(app::chooseService(store, options.server));
     boot.network().clientSettings().connectTimeout = options.connectTimeout;
     int builds = 0;  // scenes built; a failure builds the pre-match screen anew
@@ -168,11 +188,73 @@ OnlineReport playOnline(const OnlineOptions& options) {
     bool leftScreen = false;
     const auto started = Clock::now();
     std::optional<Clock::time_point> arrived;
+    // The match, once reached (with --user bot).
+    online::InGameState_Net* game = nullptr;
+    Scene* matchScene = nullptr;
+    bool ended = false;
+    std::vector<GameObject*> own;
+    std::vector<platform::core::Vec3> lastPos;
+    std::vector<double> still;
+    double simSeconds = 0, nextSample = 0;
+    std::uint64_t sentAtStart = 0, receivedAtStart = 0;
+    double delaySum = 0;
+    std::int64_t delayCount = 0;
+    const float dt = 1.0f / 60.0f;
+    auto paceStart = Clock::now();
     while (true) {
-      boot.frame(finger.next(), 1.0f / 60.0f);
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      boot.frame(finger.next(), dt);
+      simSeconds += dt;
+      if (game) {
+        // Playing runs at the chosen pace: the other phone and the network run on wall time.
+        const double wall = std::chrono::duration<double>(Clock::now() - paceStart).count();
+        const double ahead = simSeconds / options.speed - wall;
+        if (ahead > 0) std::this_thread::sleep_for(std::chrono::duration<double>(ahead));
+      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
       Scene* s = engine.scene();
       if (!s) throw std::runtime_error("no scene");
+      // A new scene may be built where the old one was: the name tells them apart as well.
+      if (game && (ended || s != matchScene || s->name() != online::kFootballNet ||
+                   online::InGameState_Net::Instance(*s) != game)) {
+        if (!ended) report.error = "the match scene closed before full time; now in " + s->name();
+        break;
+      }
+      if (game) {
+        auto& m = report.match;
+        ++m.frames;
+        m.simSeconds += dt;
+        if (game->state == match::InGameState::PLAYING) {
+          for (std::size_t i = 0; i < own.size(); ++i) {
+            const platform::core::Vec3 p = own[i]->transform().position();
+            const platform::core::Vec3 d = p - lastPos[i];
+            lastPos[i] = p;
+            still[i] = d.x * d.x + d.z * d.z < 1e-6f ? still[i] + dt : 0.0;
+            if (still[i] > m.longestStill) {
+              m.longestStill = still[i];
+              m.longestStillWho = own[i]->name();
+            }
+          }
+          if (simSeconds >= nextSample) {
+            nextSample = simSeconds + 0.25;
+            auto* ball = game->ball();
+            report.ownerSamples.emplace_back(boot.network().client().networkTime(),
+                                             ball && ball->owner ? ball->owner->name() : std::string());
+            for (auto* c : s->findObjectsOfType<online::NetworkCharacterSoccer>())
+              if (c->enabled && c->buffer.m_TimestampCount > 0) {
+                delaySum += c->displayDelay;
+                ++delayCount;
+                report.displayDelayMax = std::max(report.displayDelayMax, c->displayDelay);
+              }
+          }
+        }
+        if (std::chrono::duration<double>(Clock::now() - started).count() > options.matchTimeoutSeconds) {
+          report.error = "the match did not end in time; state " + std::to_string(static_cast<int>(game->state)) +
+                         ", minute " + std::to_string(game->scorerTime ? game->scorerTime->minutes : -1);
+          break;
+        }
+        continue;
+      }
       const auto& screen = engine.screen();
       if (s->name() != online::kSettingTeam) leftScreen = true;
       if ((leftScreen || builds > 1) && s->name() == online::kSettingTeam) {
@@ -183,14 +265,58 @@ OnlineReport playOnline(const OnlineOptions& options) {
         std::size_t all = 0;
         for (auto* v : s->findObjectsOfType<platform::net::NetView>()) all += !v->templateName.empty();
         const bool together = boot.network().client().playerCount() == 2;
-        if (together && all >= 23) {
+        // Both sides (the ball is part of the scene).
+        if (together && all >= 22) {
           if (!arrived) arrived = Clock::now();
           snapshot();
         }
+        if (options.play && !matchScene) {
+          // The bot plays this phone's side; the controller hands it the side at its set-up.
+          matchScene = s;
+          if (auto* cam = s->findWithTag("MainCamera")) {
+            cam->addComponent<players::UserBot>();
+            s->createObject("MatchStats").addComponent<players::MatchStats>();
+            s->awakePending();
+          }
+        }
+        auto* controller = online::InGameState_Net::Instance(*s);
+        if (options.play && controller && controller->setUpDone() && arrived) {
+          report.reached = true;
+          game = controller;
+          std::fprintf(stderr, "eleven-sim: playing the online match in room %s as %s\n", report.room.c_str(),
+                       report.master ? "master" : "other");
+          game->onEnded = [&] {
+            ended = true;
+            auto& m = report.match;
+            m.scorePlayer = game->score_player;
+            m.scoreVisiting = game->score_visiting;
+            m.ended = "full_time";
+            for (const auto& g : game->goals) m.goals.push_back({g.minute, g.masterSide, g.scorer});
+            if (auto* stats = s->findObjectOfType<players::MatchStats>()) {
+              for (int i = 0; i < 2; ++i) {
+                m.shots[i] = stats->shots[i];
+                m.passes[i] = stats->passes[i];
+              }
+              m.throwIns = stats->throwIns;
+              m.corners = stats->corners;
+              m.goalKicks = stats->goalKicks;
+              m.possessionPlayer = stats->possessionPlayer();
+            }
+            report.played = true;
+          };
+          for (auto* o : s->findAllWithTag(game->Player_tag_name)) own.push_back(o);
+          for (auto* o : own) lastPos.push_back(o->transform().position());
+          still.assign(own.size(), 0.0);
+          simSeconds = 0;
+          paceStart = Clock::now();
+          sentAtStart = boot.network().client().bytesSent();
+          receivedAtStart = boot.network().client().bytesReceived();
+          continue;
+        }
         // Done once the scene held still for a while, or when the other user, done
         // before, has left.
-        if (arrived && (!together || std::chrono::duration<double>(Clock::now() - *arrived).count() >=
-                                         options.settleSeconds)) {
+        if (!options.play && arrived &&
+            (!together || std::chrono::duration<double>(Clock::now() - *arrived).count() >= options.settleSeconds)) {
           report.reached = true;
           break;
         }
@@ -230,7 +356,29 @@ OnlineReport playOnline(const OnlineOptions& options) {
       }
     }
 
+    if (ended) {
+      // The last calls (the end of the match, leaving the room) go out before the process ends.
+      for (int i = 0; i < 30; ++i) {
+        boot.network().client().service();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+    }
     if (!arrived) snapshot();
+    if (game) {
+      Scene* s = engine.scene();
+      report.scene = s ? s->name() : "";
+      report.match.wallSeconds = std::chrono::duration<double>(Clock::now() - paceStart).count();
+      const double wall = std::max(report.match.wallSeconds, 1e-3);
+      const auto& c = boot.network().client();
+      report.sentPerSecond = double(c.bytesSent() - sentAtStart) / wall;
+      report.receivedPerSecond = double(c.bytesReceived() - receivedAtStart) / wall;
+      report.displayDelayMean = delayCount ? delaySum / double(delayCount) : 0.0;
+      if (s)
+        if (auto* link = online::NetLink::of(*s)) {
+          for (const auto& [name, t] : link->sent) report.kinds.push_back({name, t.calls, t.bytes});
+          report.records = {"records", link->records.calls, link->records.bytes};
+        }
+    }
   } catch (const std::exception& e) {
     report.error = e.what();
   }
@@ -251,6 +399,7 @@ std::string reportText(const OnlineReport& r) {
   for (const auto& o : r.objects)
     out += fmt::format("  {} {} id {} {} at {:.1f} {:.1f} {:.1f}\n", o.name, o.tag, o.id,
                        o.mine ? "mine" : "theirs", o.position.x, o.position.y, o.position.z);
+  if (r.played || !r.ownerSamples.empty()) out += summaryText(r.match);
   if (!r.error.empty()) out += "error " + r.error + "\n";
   return out;
 }
@@ -277,6 +426,26 @@ std::string reportJson(const OnlineReport& r) {
                             {"mine", o.mine},
                             {"position", {o.position.x, o.position.y, o.position.z}}});
   if (!r.error.empty()) j["error"] = r.error;
+  if (r.played || !r.ownerSamples.empty()) {
+    // The match's own report, with the room and the role.
+    nlohmann::json m = nlohmann::json::parse(summaryJson(r.match));
+    m["room"] = r.room;
+    m["role"] = r.master ? "master" : "other";
+    m["scene"] = r.scene;
+    m["played"] = r.played;
+    if (!r.error.empty()) m["error"] = r.error;
+    nlohmann::json kinds = nlohmann::json::object();
+    for (const auto& k : r.kinds) kinds[k.name] = {{"calls", k.calls}, {"bytes", k.bytes}};
+    m["network"] = {{"bytes_sent_per_second", r.sentPerSecond},
+                    {"bytes_received_per_second", r.receivedPerSecond},
+                    {"calls", kinds},
+                    {"records", {{"count", r.records.calls}, {"bytes", r.records.bytes}}},
+                    {"display_delay_mean", r.displayDelayMean},
+                    {"display_delay_max", r.displayDelayMax}};
+    m["owner_samples"] = nlohmann::json::array();
+    for (const auto& [t, who] : r.ownerSamples) m["owner_samples"].push_back({t, who});
+    return m.dump(2) + "\n";
+  }
   return j.dump(2) + "\n";
 }
 
@@ -291,13 +460,16 @@ int runOnlineMode(const std::vector<std::string>& args) {
   }
   OnlineReport r = playOnline(o);
   std::fputs((o.json ? reportJson(r) : reportText(r)).c_str(), stdout);
+  if (o.play) return r.played && r.error.empty() ? 0 : 1;
   return r.reached ? 0 : 1;
 }
 }  // namespace
 
 ELEVEN_SIM_MODE("online", runOnlineMode,
-                "[--server HOST:PORT] [--nation N] [--formation F] [--seed N] [--data-dir DIR] [--json]: "
+                "[--server HOST:PORT] [--nation N] [--formation F] [--seed N] [--data-dir DIR] [--json] "
+                "[--user bot [--half-seconds S] [--speed X] [--match-timeout S]]: "
                 "goes from Setting_Team through the waiting window into Football_Net and reports the room, "
-                "the role, both lineups and the networked objects");
+                "the role, both lineups and the networked objects; with --user bot plays the whole match "
+                "and reports it as `match` does, with the room and the role");
 
 }  // namespace sim

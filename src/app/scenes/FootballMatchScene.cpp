@@ -17,6 +17,17 @@
 #include "game/menus/AdmobInGame.h"
 #include "game/menus/Celebrations.h"
 #include "game/menus/PausePanel.h"
+#include "game/online/GoalKeeper_Net.h"
+#include "game/online/GoalkeeperNetwork.h"
+#include "game/online/InGameState_Net.h"
+#include "game/online/IngameNetwork.h"
+#include "game/online/NetLink.h"
+#include "game/online/NetworkCharacterSoccer.h"
+#include "game/online/NetworkPhysic.h"
+#include "game/online/OnlineTriggers.h"
+#include "game/online/PersonNetwork.h"
+#include "game/online/Player_Net.h"
+#include "game/online/Sphere_Net.h"
 #include "game/players/Area_Script.h"
 #include "game/players/Banda_Script.h"
 #include "game/players/Corner_Script.h"
@@ -262,7 +273,13 @@ void buildCamera(Scene& s, MatchParts& m) {
   cam.addComponent<core::Camera>().fieldOfView = 50.0f;
   auto& whistle = cam.addComponent<core::AudioSource>();
   whistle.clip = "whistle";
-  auto& game = cam.addComponent<match::InGameState_Script>();
+  const bool online = m.options->online;
+  auto& game = online ? static_cast<match::InGameState_Script&>(cam.addComponent<online::InGameState_Net>())
+                      : cam.addComponent<match::InGameState_Script>();
+  if (online) {
+    cam.addComponent<online::IngameNetwork>();
+    cam.addComponent<platform::net::NetView>().viewId = online::kControllerViewId;
+  }
   auto& follow = cam.addComponent<match::Camera_Script>();
   m.game = &game;
   m.follow = &follow;
@@ -377,7 +394,13 @@ void buildBall(Scene& s, MatchParts& m) {
   auto& ballCol = ball.addComponent<phys::SphereCollider>();
   ballCol.setRadius(pitch::kBallRadius);
   ballCol.setMaterial({0.5f, 0.55f, 0.05f});
-  auto& sphere = ball.addComponent<match::Sphere>();
+  auto& sphere = m.options->online ? static_cast<match::Sphere&>(ball.addComponent<online::Sphere_Net>())
+                                    : ball.addComponent<match::Sphere>();
+  if (m.options->online) {
+    // A room object: the master's until a holder on the other phone asks for it.
+    ball.addComponent<platform::net::NetView>().viewId = online::kBallViewId;
+    ball.addComponent<online::NetworkPhysic>();
+  }
   m.sphere = &sphere;
   sphere.playerMap = m.ballDot;
   auto& shadow = s.createObject("ShadowBall");
@@ -431,12 +454,17 @@ void buildFieldTriggers(Scene& s, MatchParts& m) {
 
   auto& bandL = box(s, nullptr, "Banda_Left", {-W - 12, -1, -L}, {-W - kOut, 12, L}, true);
   auto& bandR = box(s, nullptr, "Banda_Right", {W + kOut, -1, -L}, {W + 12, 12, L}, true);
-  bandL.addComponent<players::Banda_Script>().sphere = m.sphere;
-  bandR.addComponent<players::Banda_Script>().sphere = m.sphere;
+  auto banda = [&](GameObject& o) -> players::Banda_Script& {
+    if (m.options->online) return o.addComponent<online::Banda_Net>();
+    return o.addComponent<players::Banda_Script>();
+  };
+  banda(bandL).sphere = m.sphere;
+  banda(bandR).sphere = m.sphere;
 }
 
 // Both goalkeepers.
 void buildKeepers(Scene& s, MatchParts& m) {
+  if (m.options->online) return;  // each phone creates its own keeper
   const float L = pitch::kHalfLength;
   auto buildKeeper = [&](const char* name, const char* tag, float sign, ui::Image& dot) {
     auto& k = s.createObject(name);
@@ -476,7 +504,8 @@ void buildKeepers(Scene& s, MatchParts& m) {
 void buildGoalTriggers(Scene& s, MatchParts& m) {
   const float W = pitch::kHalfWidth, L = pitch::kHalfLength;
   auto goalRule = [&](MatchParts::GoalEnd& end, players::GoalKeeper_Script* keeper) -> players::Goal_Script& {
-    auto& g = end.goal->addComponent<players::Goal_Script>();
+    auto& g = m.options->online ? static_cast<players::Goal_Script&>(end.goal->addComponent<online::Goal_Net>())
+                                : end.goal->addComponent<players::Goal_Script>();
     g.sphere = m.sphere;
     g.goalKeeper = keeper;
     g.ingame = m.game;
@@ -487,7 +516,7 @@ void buildGoalTriggers(Scene& s, MatchParts& m) {
   m.game->goal2 = &goalRule(m.cpuEnd, m.keeperOpp);
 
   auto buildGoalLine = [&](float sign, const char* tag, MatchParts::GoalEnd& end, core::Transform& down,
-                           core::Transform& up, core::Transform& kick, GameObject& keeperObj) {
+                           core::Transform& up, core::Transform& kick, GameObject* keeperObj) {
     const float z0 = sign * (L + kOut), z1 = sign * (L + 12);
     const float zlo = std::min(z0, z1), zhi = std::max(z0, z1);
     const float gx = pitch::kGoalHalfWidth + 2 * pitch::kPostRadius;
@@ -497,19 +526,20 @@ void buildGoalTriggers(Scene& s, MatchParts& m) {
         &box(s, nullptr, "Corner_LineAbove", {-gx, pitch::kGoalHeight + 2 * pitch::kPostRadius, zlo},
              {gx, 12, zhi}, true, tag)};
     for (GameObject* o : parts) {
-      auto& c = o->addComponent<players::Corner_Script>();
+      auto& c = m.options->online ? static_cast<players::Corner_Script&>(o->addComponent<online::Corner_Net>())
+                                  : o->addComponent<players::Corner_Script>();
       c.downPosition = &down;
       c.upPosition = &up;
       c.area = end.area;
       c.point_goalkick = &kick;
-      c.goalKeeper = &keeperObj;
+      c.goalKeeper = keeperObj;
       c.sphere = m.sphere;
     }
   };
   buildGoalLine(-1.0f, "Corner_Player", m.userEnd, m.cornerUserDown->transform(), m.cornerUserUp->transform(),
-                m.kickUser->transform(), m.keeper->gameObject());
+                m.kickUser->transform(), m.keeper ? &m.keeper->gameObject() : nullptr);
   buildGoalLine(+1.0f, "Corner_Oponent", m.cpuEnd, m.cornerCpuDown->transform(), m.cornerCpuUp->transform(),
-                m.kickCpu->transform(), m.keeperOpp->gameObject());
+                m.kickCpu->transform(), m.keeperOpp ? &m.keeperOpp->gameObject() : nullptr);
 
   // The keeper's right is the goal's local -x at both ends.
   auto buildDives = [&](GameObject& goalRoot, players::GoalKeeper_Script* k) {
@@ -539,6 +569,7 @@ void buildGoalTriggers(Scene& s, MatchParts& m) {
 
 // Both sides' field players, the CPU's steering station and the kick-off pairs.
 void buildTeams(Scene& s, MatchParts& m) {
+  if (m.options->online) return;  // each phone creates its own side
   match::InGameState_Script& game = *m.game;
   auto& aiStation = s.createObject("AIStation");
   auto& context = aiStation.addComponent<platform::steering::Context>();
@@ -688,6 +719,47 @@ void buildFootballMatch(Scene& s, const MatchSceneOptions& options) {
   // The camera starts behind the ball.
   m.cam->transform().setPosition(m.ball->transform().position() + m.follow->targetOffsetPos);
   m.cam->transform().lookAt(m.ball->transform().position());
+}
+
+GameObject& buildNetPlayer(Scene& s, const std::string& name, bool masterSide, int slot) {
+  auto& o = s.createObject(name);
+  const bool keeper = slot == 0;
+  o.setTag(keeper ? (masterSide ? "GoalKeeper" : "GoalKeeper_Oponent") : (masterSide ? "PlayerTeam1" : "OponentTeam"));
+  o.transform().setRotation(core::euler(0.0f, masterSide ? 0.0f : 180.0f, 0.0f));
+  o.transform().setLocalScale({1, (keeper ? 185.0f : 175.0f) / 85.0f, 1});
+  auto& b = o.addComponent<phys::Rigidbody>();
+  b.setKinematic(true);
+  auto& cap = o.addComponent<phys::CapsuleCollider>();
+  cap.setRadius(keeper ? 0.32f : 0.3f);
+  cap.setHeight(0.85f);
+  cap.setCenter({0, 0.425f, 0});
+  o.addComponent<platform::anim::Animation>();
+  auto& head = s.createObject("Head", &o);
+  head.transform().setLocalPosition({0, 0.8f, 0});
+  auto& hand = s.createObject("Hand", &o);
+  hand.transform().setLocalPosition(keeper ? Vec3(0.0f, 0.5f, 0.35f) : Vec3(0.0f, 1.0f, 0.12f));
+  // The identity comes first so that calls arriving with the object find their handlers.
+  auto& view = o.addComponent<platform::net::NetView>();
+  if (auto* link = online::NetLink::of(s)) link->bridge(view);
+  if (keeper) {
+    auto& gk = o.addComponent<online::GoalKeeper_Net>();
+    gk.headTransform = &head.transform();
+    gk.hand_bone = &hand.transform();
+    gk.capsuleCollider = &cap;
+    gk.Name = name;
+    if (GameObject* c = s.find("Positions/Center_Field")) gk.centro_campo = &c->transform();
+    o.addComponent<online::GoalkeeperNetwork>();
+  } else {
+    auto& ps = o.addComponent<online::Player_Net>();
+    ps.Number = slot + 1;
+    ps.type = kTypes442[static_cast<std::size_t>(slot - 1)];
+    ps.Name = name;
+    ps.headTransform = &head.transform();
+    ps.hand_bone = &hand.transform();
+    o.addComponent<online::NetworkCharacterSoccer>();
+    o.addComponent<online::PersonNetwork>();
+  }
+  return o;
 }
 
 }  // namespace app

@@ -1,8 +1,10 @@
-// The online match scene as far as the room set-up goes: each phone creates its side (the
-// master also the ball) and both sides stand in their formations. The lineup of the other
-// user that arrives while the scene loads is taken here by the controller object's
-// receiver of `transInformation`.
+// The online match scene: the offline pitch, volumes, interface and buttons with the online
+// controller and ball; each phone creates its own side from the networked templates. The
+// lineup of the other user that arrives while the scene loads is taken here by the lineup
+// receiver's `transInformation`.
 #include "app/scenes/FootballNetScene.h"
+
+#include "app/scenes/FootballMatchScene.h"
 
 #include <exception>
 #include <string>
@@ -11,6 +13,8 @@
 #include "game/league/SettingsKeys.h"
 #include "game/online/InRoom_Net.h"
 #include "game/online/LineupExchange.h"
+#include "game/online/NetLink.h"
+#include "game/online/Player_Net.h"
 #include "game/online/Scenes.h"
 #include "platform/anim/Animation.h"
 #include "platform/core/Camera.h"
@@ -89,48 +93,26 @@ class NetMatchInfo : public platform::core::Behaviour, public platform::net::Net
   }
 };
 
-// A standing figure sized as the match sizes its players (by height), resting.
-GameObject& standingBody(Scene& s, const std::string& name, const char* tag, bool keeper) {
-  auto& o = s.createObject(name);
-  o.setTag(tag);
-  o.transform().setLocalScale({1, (keeper ? 185.0f : 175.0f) / 85.0f, 1});
-  o.addComponent<platform::anim::Animation>().play(keeper ? "goalkeeper_rest" : "rest");
-  return o;
-}
-
-GameObject& ballBody(Scene& s) {
-  auto& o = s.createObject("Ball_Net");
-  o.setTag("Ball");
-  return o;
-}
-
 }  // namespace
 
 void registerFootballNetTemplates(platform::core::Engine& engine) {
   for (int i = 0; i < 11; ++i) {
     const std::string m = masterTemplate(i), o = otherTemplate(i);
     if (!engine.hasTemplate(m))
-      engine.registerTemplate(m, [m, i](Scene& s) -> GameObject& {
-        return standingBody(s, m, i == 0 ? "GoalKeeper" : "PlayerTeam1", i == 0);
-      });
+      engine.registerTemplate(m, [m, i](Scene& s) -> GameObject& { return buildNetPlayer(s, m, true, i); });
     if (!engine.hasTemplate(o))
-      engine.registerTemplate(o, [o, i](Scene& s) -> GameObject& {
-        return standingBody(s, o, i == 0 ? "GoalKeeper_Oponent" : "OponentTeam", i == 0);
-      });
+      engine.registerTemplate(o, [o, i](Scene& s) -> GameObject& { return buildNetPlayer(s, o, false, i); });
   }
-  if (!engine.hasTemplate("Ball_Net")) engine.registerTemplate("Ball_Net", ballBody);
 }
 
 void buildFootballNetScene(Scene& scene) {
-  auto& cam = scene.createObject("Main Camera");
-  cam.setTag("MainCamera");
-  cam.addComponent<platform::core::Camera>().fieldOfView = 50.0f;
-  // From high over the touch line: both halves, both sides and the ball in view.
-  cam.transform().setPosition({-62, 48, 0});
-  cam.transform().lookAt({0, 0, 0});
-  scene.material("Grass").texture = "Textures/Grass_GrassInside_01";
-  scene.material("LocalKit").texture = "Textures/player_Red_texture";
-  scene.material("VisitKit").texture = "Textures/player_Vang_texture";
+  auto& engine = scene.engine();
+  // The link first: the objects built after it find it when they wake.
+  scene.createObject("NetLink").addComponent<online::NetLink>();
+  MatchSceneOptions options = MatchSceneOptions::fromStore(engine.service<platform::storage::KeyValueStore>());
+  options.online = true;
+  options.isExtra = false;
+  buildFootballMatch(scene, options);
 
   auto& controller = scene.createObject("GameController");
   controller.addComponent<platform::net::NetView>().viewId = online::kInformationViewId;
@@ -144,11 +126,19 @@ void buildFootballNetScene(Scene& scene) {
   auto& room = scene.createObject("InRoom");
   room.transform().setPosition({0, 0.11f, 0});
   auto& setup = room.addComponent<online::InRoom_Net>();
-  setup.templateHeight = [](const std::string&) { return 0.05f; };  // feet on the grass, as in the match
+  // The ball is part of the scene on both phones (see Sphere_Net).
+  setup.ballTemplate.clear();
+  setup.templateHeight = [](const std::string&) { return 0.05f; };
   for (int i = 0; i < 11; ++i) {
     setup.players.push_back(masterTemplate(i));
     setup.oponents.push_back(otherTemplate(i));
   }
+  setup.setPlayerPositions = [](GameObject& o, platform::core::Vec3 reset, platform::core::Vec3 initial) {
+    if (auto* p = o.getComponent<online::Player_Net>()) {
+      p->resetPosition = reset;
+      p->initialPosition = initial;
+    }
+  };
 }
 
 }  // namespace app

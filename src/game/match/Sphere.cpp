@@ -23,8 +23,7 @@ namespace core = platform::core;
 
 void Sphere::start() {
   auto& sc = scene();
-  players = sc.findAllWithTag(tags::PlayerTeam1);
-  oponents = sc.findAllWithTag(tags::OponentTeam);
+  setSides(sc.findAllWithTag(tags::PlayerTeam1), sc.findAllWithTag(tags::OponentTeam));
   if (GameObject* j = sc.findWithTag(tags::joystick))
     joystick = j->getComponent<platform::input::VirtualJoystick>();
   if (GameObject* cam = sc.findWithTag(tags::MainCamera)) inGame = cam->getComponent<InGameState_Script>();
@@ -32,13 +31,29 @@ void Sphere::start() {
   input_ = sc.engine().service<platform::input::Input>();
   body_ = getComponent<platform::physics::Rigidbody>();
   collider_ = getComponent<platform::physics::SphereCollider>();
+}
+
+void Sphere::setSides(std::vector<GameObject*> own, std::vector<GameObject*> other) {
+  players = std::move(own);
+  oponents = std::move(other);
   playerScripts_.clear();
   for (GameObject* p : players) playerScripts_.push_back(p->getComponent<players::Player_Script>());
   oponentScripts_.clear();
   for (GameObject* p : oponents) oponentScripts_.push_back(p->getComponent<players::Player_Script>());
 }
 
-bool Sphere::ownedByUserSide() const { return owner && owner->compareTag(tags::PlayerTeam1); }
+bool Sphere::ownedByUserSide() const { return owner && owner->compareTag(userTag_); }
+
+void Sphere::kick(const Vec3& velocity) {
+  // A kick may come before the ball's own start (set pieces placed on the first frame).
+  auto* b = body_ ? body_ : getComponent<platform::physics::Rigidbody>();
+  if (b) b->setVelocity(velocity);
+}
+
+void Sphere::possessionDuty() {
+  ActivateNearestPlayer(false);
+  if (!owner || owner->compareTag(tags::PlayerTeam1)) ActivateNearestOponent();
+}
 
 players::Player_Script* Sphere::scriptOf(GameObject* o) const {
   if (!o) return nullptr;
@@ -112,10 +127,7 @@ void Sphere::update() {
   }
 
   // 6. Possession duty during open play.
-  if (inGame && inGame->state == InGameState::PLAYING) {
-    ActivateNearestPlayer(false);
-    if (!owner || owner->compareTag(tags::PlayerTeam1)) ActivateNearestOponent();
-  }
+  if (inGame && inGame->state == InGameState::PLAYING) possessionDuty();
 
   // 7. Mini-map.
   const Vec3 pos = tr.position();
@@ -240,11 +252,11 @@ void Sphere::ActivateNearestTargetOponent(const Vec3& target) {
   }
 }
 
-Vec3 Sphere::ballisticVelocity(const Vec3& from, const Vec3& target, float g) {
+Vec3 Sphere::ballisticVelocity(const Vec3& from, const Vec3& target, float g, float minDeg, float maxDeg) {
   const Vec3 T(target.x, 0.0f, target.z);
   const Vec3 B(from.x, 0.0f, from.z);
   const float d = core::length(T - B);
-  const float theta = core::clamp(60.0f - d, 30.0f, 35.0f) * 0.017453292f;
+  const float theta = core::clamp(60.0f - d, minDeg, maxDeg) * 0.017453292f;
   const float h = from.y - target.y;
   const float denom = h + d * std::tan(theta);
   // A target far above the ball has no real launch speed: no launch rather than NaN.

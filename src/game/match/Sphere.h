@@ -2,6 +2,7 @@
 // The ball: input hub (keyboard and on-screen controls merged into per-frame values),
 // possession register (`owner`), automatic choice of the controlled player and of the CPU
 // chaser, ballistic launches, shot curl, shadow and mini-map dot.
+#include <string>
 #include <vector>
 
 #include "game/match/Vocabulary.h"
@@ -72,6 +73,15 @@ class Sphere : public platform::core::Behaviour {
   void update() override;
   void lateUpdate() override;
 
+  // Possession and kicks as the players, keepers and volumes make them. The online ball
+  // overrides them to tell the other phone as well.
+  virtual void setOwner(GameObject* o) { owner = o; }
+  virtual void releaseBall() {
+    owner = nullptr;
+    changeBtnUI = true;
+  }
+  virtual void kick(const Vec3& velocity);
+
   // Chooses the user's controlled player; isChanged forces a different one.
   void ActivateNearestPlayer(bool isChanged);
   // Sends the CPU player nearest the ball after it.
@@ -79,17 +89,26 @@ class Sphere : public platform::core::Behaviour {
   // Sends the CPU player nearest a landing point to it.
   void ActivateNearestTargetOponent(const Vec3& target);
   // Launches the ball so that it would land on target, scaled by force.
-  void calcBallisticVelocityVector(const Vec3& target, float force);
+  virtual void calcBallisticVelocityVector(const Vec3& target, float force);
 
   // The launch velocity of the exact drag-free trajectory from `from` to `target` under
-  // gravity g, before `force` (the horizontal part along the ground direction).
-  static Vec3 ballisticVelocity(const Vec3& from, const Vec3& target, float g);
+  // gravity g, before `force` (the horizontal part along the ground direction), at
+  // clamp(60 - distance, minDeg, maxDeg) degrees.
+  static Vec3 ballisticVelocity(const Vec3& from, const Vec3& target, float g, float minDeg = 30.0f,
+                                float maxDeg = 35.0f);
 
   platform::physics::Rigidbody* body() const { return body_; }
   platform::physics::SphereCollider* collider() const { return collider_; }
   // Owner helpers.
   bool isFree() const { return owner == nullptr; }
   bool ownedByUserSide() const;
+
+ protected:
+  // Open play's duty each frame: the controlled player, and a CPU chaser after a free ball.
+  virtual void possessionDuty();
+  // The sides the ball chooses among (the online ball learns them after its start).
+  void setSides(std::vector<GameObject*> own, std::vector<GameObject*> other);
+  std::string userTag_ = "PlayerTeam1";
 
  private:
   void readInput(float dt);

@@ -11,7 +11,7 @@ namespace players::access {
 using platform::core::GameObject;
 
 inline GameObject* owner(const match::Sphere& s) { return s.owner; }
-inline void setOwner(match::Sphere& s, GameObject* o) { s.owner = o; }
+inline void setOwner(match::Sphere& s, GameObject* o) { s.setOwner(o); }
 inline GameObject* inputPlayer(const match::Sphere& s) { return s.inputPlayer; }
 inline void setInputPlayer(match::Sphere& s, GameObject* o) { s.inputPlayer = o; }
 inline match::InGameState matchState(const match::InGameState_Script* g) {
@@ -24,9 +24,8 @@ inline void setLastTouched(match::InGameState_Script* g, GameObject* o) {
   if (g) g->lastTouched = o;
 }
 // Release: the ball loses its owner and the buttons refresh their faces.
-inline void release(match::Sphere& s) {
-  s.owner = nullptr;
-  s.changeBtnUI = true;
-}
+inline void release(match::Sphere& s) { s.releaseBall(); }
+// A kick that sets the ball's velocity.
+inline void kick(match::Sphere& s, const platform::core::Vec3& v) { s.kick(v); }
 
 }  // namespace players::access

@@ -395,7 +395,7 @@ void Player_Script::update() {
       break;
     case Player_State::BRAKE:
       playerLog("BRAKE");
-      if (ballBody_) ballBody_->setVelocity(transform().forward() * 1.0f);
+      if (sphere) access::kick(*sphere, transform().forward() * 1.0f);
       playClip("rest", false);
       if (!isPlaying("runToTurn")) {
         temporallyUnselectable = false;
@@ -665,9 +665,9 @@ void Player_Script::stepPassing(bool longPass) {
       d.y = 0.0f;
       float m = core::clamp(len(d) * 1.4f, 10.0f, 45.0f);
       Vec3 dn = norm(d);
-      ballBody_->setVelocity(Vec3(dn.x * m, m / 5.0f, dn.z * m));
+      access::kick(*sphere, Vec3(dn.x * m, m / 5.0f, dn.z * m));
     } else {
-      ballBody_->setVelocity(transform().forward() * 20.0f);
+      access::kick(*sphere, transform().forward() * 20.0f);
     }
   } else {
     Vec3 bp = ballObject_->transform().position();
@@ -687,17 +687,17 @@ void Player_Script::stepShooting() {
   if (!(nt("shoot") > 0.2f && holdsBall())) return;
   state = Player_State::MOVE_AUTOMATIC;
   release();
-  if (!ballBody_) return;
+  if (!ballBody_ || !sphere) return;
   Vec3 f = transform().forward();
   if (isPlayerTeam_) {
     float p = barPosition / 64.0f + 0.8f;
-    ballBody_->setVelocity(Vec3(f.x * 28.0f * p, 6.5f * p, f.z * 28.0f * p));
+    access::kick(*sphere, Vec3(f.x * 28.0f * p, 6.5f * p, f.z * 28.0f * p));
     barPosition = 0;
   } else {
     float D = goalPosition ? core::distance(goalPosition->position(), transform().position()) : 22.0f;
     float k = core::clamp(D / 22.0f, 1.2f, 3.0f);
     float r = random().range(1.0f, 7.0f);
-    ballBody_->setVelocity(Vec3(f.x * 28.0f * k, k * r, f.z * 28.0f * k));
+    access::kick(*sphere, Vec3(f.x * 28.0f * k, k * r, f.z * 28.0f * k));
   }
   if (inGame) inGame->note("kick", "shot", &gameObject());
   noteShot();
@@ -926,17 +926,17 @@ void Player_Script::onCollisionStay(const platform::physics::Collision& c) {
     Vec3 f = transform().forward();
     if (state == Player_State::DEFENSE) {
       access::release(s);
-      if (ballBody_) ballBody_->setVelocity(f * 5.0f);
+      if (sphere) access::kick(*sphere, f * 5.0f);
     } else if (state == Player_State::TACKLE) {
       access::release(s);
-      if (ballBody_) ballBody_->setVelocity(f * 8.0f);
+      if (sphere) access::kick(*sphere, f * 8.0f);
     }
     if (state == Player_State::HEADING) {
       access::release(s);
       float D = goalAtt ? core::distance(goalAtt->position(), transform().position()) : 22.0f;
       float k = core::clamp(D / 22.0f, 1.0f, 1.5f);
       float r = random().range(1.0f, 5.0f);
-      if (ballBody_) ballBody_->setVelocity(Vec3(f.x * 20.0f * k, k * r, f.z * 20.0f * k));
+      if (sphere) access::kick(*sphere, Vec3(f.x * 20.0f * k, k * r, f.z * 20.0f * k));
       if (inGame) inGame->note("kick", "header", &gameObject());
       playClip("rest");
       state = isPlayerTeam_ ? Player_State::MOVE_AUTOMATIC : Player_State::STOLE_BALL;
@@ -947,7 +947,7 @@ void Player_Script::onCollisionStay(const platform::physics::Collision& c) {
       float D = goalPosition ? core::distance(goalPosition->position(), transform().position()) : 22.0f;
       float k = core::clamp(D / 22.0f, 1.2f, 2.0f);
       float r = random().range(2.0f, 6.0f);
-      if (ballBody_) ballBody_->setVelocity(Vec3(f.x * 28.0f * k, k * r, f.z * 28.0f * k));
+      if (sphere) access::kick(*sphere, Vec3(f.x * 28.0f * k, k * r, f.z * 28.0f * k));
       if (inGame) inGame->note("kick", "volley", &gameObject());
       noteShot();
     } else if (!temporallyUnselectable && !takingSetPiece() &&

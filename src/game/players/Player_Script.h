@@ -127,6 +127,11 @@ class Player_Script : public platform::core::Behaviour {
   platform::physics::Rigidbody* body() const { return body_; }
   platform::physics::CapsuleCollider* capsule() const { return capsule_; }
 
+ protected:
+  // The side the phone's user steers, and the side the CPU plays (none online).
+  bool isPlayerTeam_ = false;
+  bool isOponentTeam_ = false;
+
  private:
   void runStep(float dt);
   void steerTowards(const Vec3& point, float k);
@@ -153,8 +158,6 @@ class Player_Script : public platform::core::Behaviour {
   Vec3 localOf(const Vec3& world) const;
   match::Player_State stateOfMatchState() const;
 
-  bool isPlayerTeam_ = false;
-  bool isOponentTeam_ = false;
   platform::physics::Rigidbody* body_ = nullptr;
   platform::physics::CapsuleCollider* capsule_ = nullptr;
   Transform* cameraTransform_ = nullptr;

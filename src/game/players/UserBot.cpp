@@ -37,11 +37,11 @@ void UserBot::start() {
     inGame_ = cam->getComponent<match::InGameState_Script>();
   }
   if (auto* j = sc.findWithTag("joystick")) joystick_ = j->getComponent<platform::input::VirtualJoystick>();
-  if (auto* g = sc.find("Positions/goalPositionOpp")) cpuGoal_ = &g->transform();
-  if (auto* k = sc.findWithTag("GoalKeeper")) keeper_ = k->getComponent<GoalKeeper_Script>();
-  cpuKeeper_ = sc.findWithTag("GoalKeeper_Oponent");
-  users_ = sc.findAllWithTag("PlayerTeam1");
-  cpus_ = sc.findAllWithTag("OponentTeam");
+  if (auto* g = sc.find(attackAim)) cpuGoal_ = &g->transform();
+  if (auto* k = sc.findWithTag(keeperTag)) keeper_ = k->getComponent<GoalKeeper_Script>();
+  cpuKeeper_ = sc.findWithTag(otherKeeperTag);
+  users_ = sc.findAllWithTag(sideTag);
+  cpus_ = sc.findAllWithTag(otherTag);
   userScripts_.clear();
   for (auto* o : users_) userScripts_.push_back(o->getComponent<Player_Script>());
 }
@@ -61,7 +61,7 @@ Player_Script* UserBot::controlled() const {
 }
 
 bool UserBot::isCpu(const core::GameObject* o) const {
-  return o && (o->compareTag("OponentTeam") || o->compareTag("GoalKeeper_Oponent"));
+  return o && (o->compareTag(otherTag) || o->compareTag(otherKeeperTag));
 }
 
 void UserBot::tap(bool& flag) {
@@ -193,7 +193,7 @@ void UserBot::update() {
     case InGameState::CORNER_CHASING: {
       idleStick();
       auto* taker = inGame_->candidateToThrowIn;
-      if (taker && taker->compareTag("PlayerTeam1")) {
+      if (taker && taker->compareTag(sideTag)) {
         setPieceWait_ -= dt;
         if (setPieceWait_ < 0.0f) {
           tap(s.pressiPhonePassButton);
@@ -206,7 +206,7 @@ void UserBot::update() {
     case InGameState::PENALTY_DOING:
     case InGameState::PENALTY_DOING_2: {
       auto* taker = inGame_->candidateToThrowIn;
-      bool userKick = taker && taker->compareTag("PlayerTeam1");
+      bool userKick = taker && taker->compareTag(sideTag);
       if (userKick) {
         if (!penaltyAimSet_) {
           float side = random().range(0, 2) == 0 ? -1.0f : 1.0f;
@@ -347,7 +347,7 @@ void UserBot::playOpen(float dt) {
   bool ownKeeperHas = keeper_ && (keeper_->state == GoalKeeper_State::GET_BALL_DOWN ||
                                   keeper_->state == GoalKeeper_State::UP_WITH_BALL ||
                                   keeper_->state == GoalKeeper_State::PASS_HAND);
-  bool teamHas = holder && holder->compareTag("PlayerTeam1");
+  bool teamHas = holder && holder->compareTag(sideTag);
   if (ownKeeperHas || teamHas) {
     // our ball elsewhere: get open upfield
     Vec3 goal = cpuGoal_ ? cpuGoal_->position() : Vec3(0, 0, 50);

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -33,6 +34,11 @@ class UserBot : public platform::core::Behaviour {
   float setPieceDelay = 0.8f;
   // Degrees per second the stick direction may turn (a hand does not flip the stick).
   float stickTurnRate = 360.0f;
+  // The side it plays and the goal it attacks (the online match's other phone plays the
+  // other side).
+  std::string sideTag = "PlayerTeam1", otherTag = "OponentTeam";
+  std::string keeperTag = "GoalKeeper", otherKeeperTag = "GoalKeeper_Oponent";
+  std::string attackAim = "Positions/goalPositionOpp";
 
   void start() override;
   void update() override;

@@ -62,7 +62,7 @@ TEST(Lobby, RoomsByNameFullRoomsAndTakenNames) {
   // b gets the master's side and ball, made before he came; the lineups are exchanged from
   // the match scene.
   ASSERT_TRUE(runUntil({&a, &b}, [&] {
-    return a.networked().size() == 23 && b.networked().size() == 23 && a.lineups().read().size() == 2 &&
+    return a.networked().size() == 22 && b.networked().size() == 22 && a.lineups().read().size() == 2 &&
            a.lineups().read()[1] == italia && b.lineups().read()[0] == japan;
   }));
   for (Phone* p : {&a, &b}) {
@@ -72,7 +72,8 @@ TEST(Lobby, RoomsByNameFullRoomsAndTakenNames) {
     EXPECT_EQ(p->store().getString(league::keys::Visit), "Italia");
     int mine = 0;
     for (auto* v : p->networked()) mine += v->isMine();
-    EXPECT_EQ(mine, p == &a ? 12 : 11);
+    // Eleven each: the ball is part of the scene on both phones (a room object of the master's).
+    EXPECT_EQ(mine, 11);
   }
 
   // c is turned away: from the list when it still shows the room, by the service otherwise.

@@ -37,7 +37,7 @@ TEST(OnlineFlow, TwoPlayersMeetExchangeLineupsAndSetUpTheMatch) {
   b.openWindow("Italia", "3-5-2", bNums);
   ASSERT_TRUE(runUntil({&a, &b}, [&] {
     return a.scene() == online::kFootballNet && b.scene() == online::kFootballNet &&
-           a.networked().size() == 23 && b.networked().size() == 23 && a.lineups().read().size() == 2 &&
+           a.networked().size() == 22 && b.networked().size() == 22 && a.lineups().read().size() == 2 &&
            b.lineups().read().size() == 2 && b.store().getString(keys::Local) == "Japan";
   }));
   // Let anything still travelling arrive: nothing may change the outcome afterwards.
@@ -56,7 +56,8 @@ TEST(OnlineFlow, TwoPlayersMeetExchangeLineupsAndSetUpTheMatch) {
     // Each phone owns its own side; the copies belong to their creator.
     int mine = 0;
     for (auto* v : p->networked()) mine += v->isMine();
-    EXPECT_EQ(mine, p == &a ? 12 : 11);
+    // Eleven each: the ball is part of the scene on both phones (a room object of the master's).
+    EXPECT_EQ(mine, 11);
     // The master's side in its 4-4-2 at negative z, the other's 3-5-2 mirrored.
     auto at = [&](const char* name) { return p->object(name)->transform().position(); };
     EXPECT_FLOAT_EQ(at("Player_Net_1").x, -26.0f);
@@ -65,7 +66,7 @@ TEST(OnlineFlow, TwoPlayersMeetExchangeLineupsAndSetUpTheMatch) {
     EXPECT_FLOAT_EQ(at("Oponent_Net_1").z, 40.5f);
     EXPECT_FLOAT_EQ(at("GoalKeeper_Net").z, -55.0f);
     EXPECT_FLOAT_EQ(at("GoalKeeper_Oponent_Net").z, 55.0f);
-    EXPECT_NE(p->object("Ball_Net"), nullptr);
+    EXPECT_NE(p->object("Ball"), nullptr);
   }
 }
 

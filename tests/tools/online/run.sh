@@ -36,9 +36,10 @@ for r in (a, b):
     assert r["scene"] == "Football_Net", r["scene"]
     assert [l["name"] for l in r["lineups"][:2]] == [master["local"], other["visit"]], r["lineups"]
     assert (r["local"], r["visit"]) == (master["local"], master["visit"]), (r["local"], r["visit"])
-    assert len(r["objects"]) == 23, len(r["objects"])
+    # Each phone's eleven; the ball is part of the scene on both (a room object of the master's).
+    assert len(r["objects"]) == 22, len(r["objects"])
     mine = sum(o["mine"] for o in r["objects"])
-    assert mine == (12 if r is master else 11), mine
+    assert mine == 11, mine
 # Each nation at its own place, whoever came first.
 assert {master["local"], master["visit"]} == {"Japan", "Italia"}
 assert a["lineups"][:2] == b["lineups"][:2]
