@@ -19,10 +19,10 @@
 #include "game/online/LineupExchange.h"
 #include "game/online/NetLink.h"
 #include "game/online/NetworkCharacterSoccer.h"
+#include "game/online/Scenes.h"
 #include "game/online/Sphere_Net.h"
 #include "game/players/MatchStats.h"
 #include "game/players/UserBot.h"
-#include "game/online/Scenes.h"
 #include "platform/core/Engine.h"
 #include "platform/net/NetView.h"
 #include "platform/ui/Dropdown.h"
@@ -249,8 +249,9 @@ OnlineReport playOnline(const OnlineOptions& options) {
           }
         }
         if (std::chrono::duration<double>(Clock::now() - started).count() > options.matchTimeoutSeconds) {
-          report.error = "the match did not end in time; state " + std::to_string(static_cast<int>(game->state)) +
-                         ", minute " + std::to_string(game->scorerTime ? game->scorerTime->minutes : -1);
+          report.error = "the match did not end in time; state " +
+                         std::to_string(static_cast<int>(game->state)) + ", minute " +
+                         std::to_string(game->scorerTime ? game->scorerTime->minutes : -1);
           break;
         }
         continue;
@@ -316,7 +317,8 @@ OnlineReport playOnline(const OnlineOptions& options) {
         // Done once the scene held still for a while, or when the other user, done
         // before, has left.
         if (!options.play && arrived &&
-            (!together || std::chrono::duration<double>(Clock::now() - *arrived).count() >= options.settleSeconds)) {
+            (!together ||
+             std::chrono::duration<double>(Clock::now() - *arrived).count() >= options.settleSeconds)) {
           report.reached = true;
           break;
         }

@@ -19,13 +19,13 @@ struct OnlineOptions {
   std::uint64_t seed = 1;
   std::string dataDir;  // empty: a fresh temporary folder
   bool json = false;
-  double timeoutSeconds = 30;     // wall-clock limit for getting into the match
-  double settleSeconds = 1.0;     // kept running in the match scene before the report
-  double connectTimeout = 5.0;    // the client's connect time-out
+  double timeoutSeconds = 30;   // wall-clock limit for getting into the match
+  double settleSeconds = 1.0;   // kept running in the match scene before the report
+  double connectTimeout = 5.0;  // the client's connect time-out
   // --user bot: the whole match is played with the user bot on this phone's side.
   bool play = false;
-  float halfSeconds = 0;          // real seconds per half (0: the stored setting)
-  double speed = 1.0;             // simulated seconds per wall second while playing
+  float halfSeconds = 0;             // real seconds per half (0: the stored setting)
+  double speed = 1.0;                // simulated seconds per wall second while playing
   double matchTimeoutSeconds = 600;  // wall-clock limit for the match itself
 };
 

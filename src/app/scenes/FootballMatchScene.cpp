@@ -395,7 +395,7 @@ void buildBall(Scene& s, MatchParts& m) {
   ballCol.setRadius(pitch::kBallRadius);
   ballCol.setMaterial({0.5f, 0.55f, 0.05f});
   auto& sphere = m.options->online ? static_cast<match::Sphere&>(ball.addComponent<online::Sphere_Net>())
-                                    : ball.addComponent<match::Sphere>();
+                                   : ball.addComponent<match::Sphere>();
   if (m.options->online) {
     // A room object: the master's until a holder on the other phone asks for it.
     ball.addComponent<platform::net::NetView>().viewId = online::kBallViewId;
@@ -504,8 +504,9 @@ void buildKeepers(Scene& s, MatchParts& m) {
 void buildGoalTriggers(Scene& s, MatchParts& m) {
   const float W = pitch::kHalfWidth, L = pitch::kHalfLength;
   auto goalRule = [&](MatchParts::GoalEnd& end, players::GoalKeeper_Script* keeper) -> players::Goal_Script& {
-    auto& g = m.options->online ? static_cast<players::Goal_Script&>(end.goal->addComponent<online::Goal_Net>())
-                                : end.goal->addComponent<players::Goal_Script>();
+    auto& g = m.options->online
+                  ? static_cast<players::Goal_Script&>(end.goal->addComponent<online::Goal_Net>())
+                  : end.goal->addComponent<players::Goal_Script>();
     g.sphere = m.sphere;
     g.goalKeeper = keeper;
     g.ingame = m.game;
@@ -526,8 +527,9 @@ void buildGoalTriggers(Scene& s, MatchParts& m) {
         &box(s, nullptr, "Corner_LineAbove", {-gx, pitch::kGoalHeight + 2 * pitch::kPostRadius, zlo},
              {gx, 12, zhi}, true, tag)};
     for (GameObject* o : parts) {
-      auto& c = m.options->online ? static_cast<players::Corner_Script&>(o->addComponent<online::Corner_Net>())
-                                  : o->addComponent<players::Corner_Script>();
+      auto& c = m.options->online
+                    ? static_cast<players::Corner_Script&>(o->addComponent<online::Corner_Net>())
+                    : o->addComponent<players::Corner_Script>();
       c.downPosition = &down;
       c.upPosition = &up;
       c.area = end.area;
@@ -724,7 +726,8 @@ void buildFootballMatch(Scene& s, const MatchSceneOptions& options) {
 GameObject& buildNetPlayer(Scene& s, const std::string& name, bool masterSide, int slot) {
   auto& o = s.createObject(name);
   const bool keeper = slot == 0;
-  o.setTag(keeper ? (masterSide ? "GoalKeeper" : "GoalKeeper_Oponent") : (masterSide ? "PlayerTeam1" : "OponentTeam"));
+  o.setTag(keeper ? (masterSide ? "GoalKeeper" : "GoalKeeper_Oponent")
+                  : (masterSide ? "PlayerTeam1" : "OponentTeam"));
   o.transform().setRotation(core::euler(0.0f, masterSide ? 0.0f : 180.0f, 0.0f));
   o.transform().setLocalScale({1, (keeper ? 185.0f : 175.0f) / 85.0f, 1});
   auto& b = o.addComponent<phys::Rigidbody>();

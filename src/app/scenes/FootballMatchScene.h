@@ -28,7 +28,7 @@ void buildFootballMatch(platform::core::Scene& scene, const MatchSceneOptions& o
 
 // The online match's networked players: slot 0 the goalkeeper, 1..10 the field players of
 // the master's side (masterSide) or of the other phone's.
-platform::core::GameObject& buildNetPlayer(platform::core::Scene& scene, const std::string& name, bool masterSide,
-                                           int slot);
+platform::core::GameObject& buildNetPlayer(platform::core::Scene& scene, const std::string& name,
+                                           bool masterSide, int slot);
 
 }  // namespace app

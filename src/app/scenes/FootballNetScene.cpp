@@ -109,7 +109,8 @@ void buildFootballNetScene(Scene& scene) {
   auto& engine = scene.engine();
   // The link first: the objects built after it find it when they wake.
   scene.createObject("NetLink").addComponent<online::NetLink>();
-  MatchSceneOptions options = MatchSceneOptions::fromStore(engine.service<platform::storage::KeyValueStore>());
+  MatchSceneOptions options =
+      MatchSceneOptions::fromStore(engine.service<platform::storage::KeyValueStore>());
   options.online = true;
   options.isExtra = false;
   buildFootballMatch(scene, options);

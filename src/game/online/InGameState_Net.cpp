@@ -51,7 +51,9 @@ Player_Script* scriptOf(GameObject* o) { return o ? o->getComponent<Player_Scrip
 
 }  // namespace
 
-InGameState_Net* InGameState_Net::Instance(core::Scene& scene) { return scene.findObjectOfType<InGameState_Net>(true); }
+InGameState_Net* InGameState_Net::Instance(core::Scene& scene) {
+  return scene.findObjectOfType<InGameState_Net>(true);
+}
 
 bool InGameState_Net::isMaster() const {
   // The roles hold for the whole match: the room's master may change when a user leaves (at
@@ -146,7 +148,8 @@ void InGameState_Net::setUpFromLineups() {
   league::Teams squads;
   std::vector<league::lineUp> lineups;
   try {
-    if (auto* res = scene().engine().service<platform::storage::Resources>()) squads = league::loadTeams(*res);
+    if (auto* res = scene().engine().service<platform::storage::Resources>())
+      squads = league::loadTeams(*res);
     lineups = lineUpStoreOf(scene().engine()).read();
   } catch (const std::exception& e) {
     platform::os::log(std::string("online set-up: ") + e.what());
@@ -251,8 +254,7 @@ void InGameState_Net::setUpFromLineups() {
 // Messages
 
 void InGameState_Net::send(Target target, std::string_view name, Args args) {
-  if (link_ && identity_)
-    link_->rpc(*identity_, target, name, std::move(args));
+  if (link_ && identity_) link_->rpc(*identity_, target, name, std::move(args));
 }
 
 void InGameState_Net::sendState(InGameState s) {
@@ -296,8 +298,8 @@ void InGameState_Net::onState(InGameState s) {
   }
 }
 
-void InGameState_Net::onGoal(std::int32_t home, std::int32_t away, bool masterScored, const std::string& scorer,
-                             std::int32_t m) {
+void InGameState_Net::onGoal(std::int32_t home, std::int32_t away, bool masterScored,
+                             const std::string& scorer, std::int32_t m) {
   if (ended_) return;
   score_player = knownHome_ = home;
   score_visiting = knownAway_ = away;
@@ -351,7 +353,8 @@ void InGameState_Net::publishLocalChange() {
   if (s == InGameState::GOAL) {
     // Only the phone judging the ball gets here (see OnlineTriggers.h).
     const bool masterScored = score_player > knownHome_;
-    const std::string scorer = lastTouched ? players::MatchStats::scorerName(*lastTouched, masterScored) : std::string();
+    const std::string scorer =
+        lastTouched ? players::MatchStats::scorerName(*lastTouched, masterScored) : std::string();
     const std::int32_t home = score_player, away = score_visiting;
     send(Target::Others, "transGoal", {home, away, masterScored, scorer, minute()});
     knownHome_ = home;
@@ -442,7 +445,8 @@ void InGameState_Net::miniMap() {
   for (std::size_t d = 0; d < 22; ++d) {
     if (!playersMap[d] || !playersObj[d]) continue;
     const Vec3 p = playersObj[d]->transform().position();
-    playersMap[d]->transform().setLocalPosition(Vec3(p.z * xTransform, -52.0f - yTransform * (p.x + 37.5f), 0.0f));
+    playersMap[d]->transform().setLocalPosition(
+        Vec3(p.z * xTransform, -52.0f - yTransform * (p.x + 37.5f), 0.0f));
   }
 }
 
@@ -470,29 +474,64 @@ void InGameState_Net::update() {
   }
   if (!(timeToChangeState < 0.0f)) return;
   switch (state) {
-    case InGameState::PLAYING: casePlaying(); break;
-    case InGameState::PREPARE_TO_KICK_OFF: casePrepareToKickOff(); break;
-    case InGameState::GOAL: caseGoal(); break;
-    case InGameState::THROW_IN: caseThrowIn(); break;
-    case InGameState::THROW_IN_CHASING: caseThrowInChasing(); break;
-    case InGameState::THROW_IN_DOING: caseThrowInDoing(); break;
-    case InGameState::THROW_IN_DONE: caseThrowInDone(); break;
-    case InGameState::CORNER: caseCorner(); break;
-    case InGameState::CORNER_CHASING: caseCornerChasing(); break;
-    case InGameState::CORNER_DOING: caseCornerDoing(); break;
-    case InGameState::CORNER_DOING_2: caseCornerDoing2(); break;
-    case InGameState::CORNER_DONE: caseCornerDone(); break;
-    case InGameState::GOAL_KICK: caseGoalKick(); break;
-    case InGameState::GOAL_KICK_RUNNING: caseGoalKickRunning(); break;
-    case InGameState::GOAL_KICK_KICKING: caseGoalKickKicking(); break;
-    case InGameState::RESTING: caseResting(); break;
+    case InGameState::PLAYING:
+      casePlaying();
+      break;
+    case InGameState::PREPARE_TO_KICK_OFF:
+      casePrepareToKickOff();
+      break;
+    case InGameState::GOAL:
+      caseGoal();
+      break;
+    case InGameState::THROW_IN:
+      caseThrowIn();
+      break;
+    case InGameState::THROW_IN_CHASING:
+      caseThrowInChasing();
+      break;
+    case InGameState::THROW_IN_DOING:
+      caseThrowInDoing();
+      break;
+    case InGameState::THROW_IN_DONE:
+      caseThrowInDone();
+      break;
+    case InGameState::CORNER:
+      caseCorner();
+      break;
+    case InGameState::CORNER_CHASING:
+      caseCornerChasing();
+      break;
+    case InGameState::CORNER_DOING:
+      caseCornerDoing();
+      break;
+    case InGameState::CORNER_DOING_2:
+      caseCornerDoing2();
+      break;
+    case InGameState::CORNER_DONE:
+      caseCornerDone();
+      break;
+    case InGameState::GOAL_KICK:
+      caseGoalKick();
+      break;
+    case InGameState::GOAL_KICK_RUNNING:
+      caseGoalKickRunning();
+      break;
+    case InGameState::GOAL_KICK_KICKING:
+      caseGoalKickKicking();
+      break;
+    case InGameState::RESTING:
+      caseResting();
+      break;
     case InGameState::PENALTY:
     case InGameState::PENALTY_CHASING:
     case InGameState::PENALTY_DOING:
     case InGameState::PENALTY_DOING_2:
     case InGameState::PENALTY_DONE:
-    case InGameState::PENALTY_END: casePenalty(); break;
-    default: break;
+    case InGameState::PENALTY_END:
+      casePenalty();
+      break;
+    default:
+      break;
   }
 }
 
@@ -678,7 +717,8 @@ void InGameState_Net::ballTrigger(bool t) {
 void InGameState_Net::takerKinematic(GameObject* taker, bool k) {
   if (!taker) return;
   if (auto* b = taker->getComponent<platform::physics::Rigidbody>()) b->setKinematic(k);
-  if (auto* id = taker->getComponent<NetIdentity>(); id && link_) link_->rpc(*id, Target::Others, "transKinematic", {k});
+  if (auto* id = taker->getComponent<NetIdentity>(); id && link_)
+    link_->rpc(*id, Target::Others, "transKinematic", {k});
 }
 void InGameState_Net::holdOnHand(GameObject& taker) {
   auto* ps = scriptOf(&taker);
@@ -837,7 +877,8 @@ void InGameState_Net::caseCorner() {
   ball_->ChangeOwnerNet();
   takerKinematic(taker, true);
   auto& t = taker->transform();
-  if (cornerSource) t.setPosition(Vec3(cornerSource->position().x, t.position().y, cornerSource->position().z));
+  if (cornerSource)
+    t.setPosition(Vec3(cornerSource->position().x, t.position().y, cornerSource->position().z));
   if (center) faceFlat(t, center->position());
   t.rotate(core::vec3::up, ball_->fHorizontal * 10.0f, core::Space::World);
   if (auto* ps = scriptOf(taker)) ps->state = Player_State::CORNER_KICK;

@@ -80,7 +80,8 @@ class InGameState_Net : public match::InGameState_Script {
   // transGameState: the state the other phone moved to.
   void onState(match::InGameState s);
   // transGoal: the judging phone's goal (the score after it, the scoring side, who, when).
-  void onGoal(std::int32_t home, std::int32_t away, bool masterScored, const std::string& scorer, std::int32_t minute);
+  void onGoal(std::int32_t home, std::int32_t away, bool masterScored, const std::string& scorer,
+              std::int32_t minute);
   // transSetPiece: the judging phone's throw-in or goal-line decision.
   void onSetPiece(const Args& args);
   // transEndMatch: the master ended the match.

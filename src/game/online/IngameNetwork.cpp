@@ -62,9 +62,11 @@ bool IngameNetwork::onRpc(std::string_view name, const Args& args) {
     if (ball && vec3At(args, 0, v) && plausible(v, 500.0f)) ball->transform().setPosition(v);
   } else if (name == "transBallisticVelocityVector") {
     const float force = argFloat(args, 1, 1.0f);
-    if (ball && vec3At(args, 0, v) && plausible(v, 500.0f) && force > 0.0f && force <= 10.0f) ball->launch(v, force);
+    if (ball && vec3At(args, 0, v) && plausible(v, 500.0f) && force > 0.0f && force <= 10.0f)
+      ball->launch(v, force);
   } else if (name == "transAddForce") {
-    if (body && vec3At(args, 0, v) && plausible(v, 1e5f)) body->addForce(v, platform::physics::ForceMode::Force);
+    if (body && vec3At(args, 0, v) && plausible(v, 1e5f))
+      body->addForce(v, platform::physics::ForceMode::Force);
   } else if (name == "transScore") {
     const std::int32_t home = argInt(args, 0, -1), away = argInt(args, 1, -1);
     if (home >= 0 && away >= 0 && home < 1000 && away < 1000) g->onScore(home, away, argBool(args, 2));

@@ -56,20 +56,35 @@ core::Quat argQuat(const Args& a, std::size_t i, core::Quat def) {
   return def;
 }
 
-const std::array<std::string_view, 20> kMatchMessages{
-    "transGameState",   "transTimeMatch",     "transScore",        "transGoal",
-    "transSetPiece",    "transEndMatch",      "transOwner",        "transCandidateToThrowIn",
-    "transBallVelocity", "transBallPositon",  "transBallisticVelocityVector", "transAddForce",
-    "transBallKinematic", "transBallTrigger", "transKinematic",    "transCapsuleCollider",
-    "transAnimationWithSpeed", "transAnimationSpeed", "ChangeOwnerBallNet", "transInformation"};
+const std::array<std::string_view, 20> kMatchMessages{"transGameState",
+                                                      "transTimeMatch",
+                                                      "transScore",
+                                                      "transGoal",
+                                                      "transSetPiece",
+                                                      "transEndMatch",
+                                                      "transOwner",
+                                                      "transCandidateToThrowIn",
+                                                      "transBallVelocity",
+                                                      "transBallPositon",
+                                                      "transBallisticVelocityVector",
+                                                      "transAddForce",
+                                                      "transBallKinematic",
+                                                      "transBallTrigger",
+                                                      "transKinematic",
+                                                      "transCapsuleCollider",
+                                                      "transAnimationWithSpeed",
+                                                      "transAnimationSpeed",
+                                                      "ChangeOwnerBallNet",
+                                                      "transInformation"};
 
 namespace {
 // What a call or a record weighs on the wire (the message without the transport's headers).
 std::size_t encodedSize(std::int32_t viewId, std::string_view name, const Args& args) {
   std::vector<std::uint8_t> bytes;
   platform::net::protocol::Writer w(bytes);
-  platform::net::protocol::encodeRpcHeader(w, viewId, net::RpcTarget::Others, name,
-                                           static_cast<std::uint8_t>(std::min<std::size_t>(args.size(), 255)));
+  platform::net::protocol::encodeRpcHeader(
+      w, viewId, net::RpcTarget::Others, name,
+      static_cast<std::uint8_t>(std::min<std::size_t>(args.size(), 255)));
   for (const Value& v : args) w.value(v);
   return bytes.size();
 }
@@ -87,7 +102,8 @@ void NetLink::awake() {
 bool NetLink::connected() const { return client && client->isConnected() && client->inRoom(); }
 bool NetLink::isMaster() const { return client ? client->isMaster() : master; }
 bool NetLink::isMine(const NetIdentity& id) const {
-  if (!client) return master ? net::RoomClient::ownerOf(id.viewId) <= 1 : net::RoomClient::ownerOf(id.viewId) == 2;
+  if (!client)
+    return master ? net::RoomClient::ownerOf(id.viewId) <= 1 : net::RoomClient::ownerOf(id.viewId) == 2;
   return client->isMine(id.viewId);
 }
 double NetLink::networkTime() const { return client ? client->networkTime() : scene().time().time; }
@@ -103,7 +119,8 @@ void NetLink::bridge(NetIdentity& id) {
   if (!bridged_.insert(&id).second) return;
   for (std::string_view name : kMatchMessages)
     id.on(std::string(name), [this, &id, name](const net::Event& e) {
-      if (!dispatch(id, name, e.args)) platform::os::log("remote call " + std::string(name) + " is not for this object");
+      if (!dispatch(id, name, e.args))
+        platform::os::log("remote call " + std::string(name) + " is not for this object");
     });
   id.onStream = [&id](const net::Event& e) {
     std::size_t at = 0;

@@ -2,11 +2,11 @@
 // The match scene's link to the room service: the remote calls with their All/Others
 // semantics on the networked objects, the streamed records, and the room events the match
 // must react to. The session delivers what arrives; the link routes it to the components.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
-#include <array>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -43,8 +43,10 @@ std::int32_t argInt(const Args& a, std::size_t i, std::int32_t def = 0);
 bool argBool(const Args& a, std::size_t i, bool def = false);
 float argFloat(const Args& a, std::size_t i, float def = 0.0f);
 std::string argText(const Args& a, std::size_t i);
-platform::core::Vec3 argVec3(const Args& a, std::size_t i, platform::core::Vec3 def = platform::core::Vec3(0.0f));
-platform::core::Quat argQuat(const Args& a, std::size_t i, platform::core::Quat def = platform::core::Quat(1, 0, 0, 0));
+platform::core::Vec3 argVec3(const Args& a, std::size_t i,
+                             platform::core::Vec3 def = platform::core::Vec3(0.0f));
+platform::core::Quat argQuat(const Args& a, std::size_t i,
+                             platform::core::Quat def = platform::core::Quat(1, 0, 0, 0));
 
 // The networked identity of an object is the session's NetView (its id; the owner follows
 // from it).

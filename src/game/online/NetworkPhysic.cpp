@@ -34,7 +34,8 @@ void NetworkPhysic::update() {
   auto* link = NetLink::of(scene());
   // Where the record's ball is now: the streamed velocity carries it over the delay (a
   // stale pose would pull a moving ball backwards).
-  const float age = link ? static_cast<float>(core::clamp(float(link->networkTime() - recordTime), 0.0f, 0.3f)) : 0.0f;
+  const float age =
+      link ? static_cast<float>(core::clamp(float(link->networkTime() - recordTime), 0.0f, 0.3f)) : 0.0f;
   const core::Vec3 target = correctPlayerPos + correctVelocity * age;
   auto& t = transform();
   if (core::distance(t.position(), target) > 3.0f)
@@ -43,7 +44,8 @@ void NetworkPhysic::update() {
     t.setPosition(core::lerp(t.position(), target, 20.0f * time().deltaTime));
   t.setRotation(correctPlayerRot);
   if (freshVelocity_)
-    if (auto* b = getComponent<platform::physics::Rigidbody>(); b && !b->isKinematic()) b->setVelocity(correctVelocity);
+    if (auto* b = getComponent<platform::physics::Rigidbody>(); b && !b->isKinematic())
+      b->setVelocity(correctVelocity);
   freshVelocity_ = false;
 }
 

@@ -23,13 +23,20 @@ const char* PlayerOnline_Script::clipFor(Player_State s) {
     case S::PASSING:
     case S::LONG_PASSING:
       return "pass";
-    case S::SHOOTING: return "shoot";
-    case S::HEADING: return "heading_fullscale";
-    case S::VOLLEY: return "strike_forward";
-    case S::ONE_STEP_BACK: return "jump_backwards_bucle";
-    case S::PICK_BALL: return "fight";
-    case S::CHANGE_DIRECTION: return "turn";
-    case S::CHANGE_DIRECTION_COMP: return "compas";
+    case S::SHOOTING:
+      return "shoot";
+    case S::HEADING:
+      return "heading_fullscale";
+    case S::VOLLEY:
+      return "strike_forward";
+    case S::ONE_STEP_BACK:
+      return "jump_backwards_bucle";
+    case S::PICK_BALL:
+      return "fight";
+    case S::CHANGE_DIRECTION:
+      return "turn";
+    case S::CHANGE_DIRECTION_COMP:
+      return "compas";
     case S::THROW_IN:
     case S::THROW_IN_CHASING:
       return "saque_banda";
@@ -39,19 +46,29 @@ const char* PlayerOnline_Script::clipFor(Player_State s) {
     case S::CORNER_DOING:
     case S::GOAL_KICK_RUNNING:
       return "saque_esquina";
-    case S::TACKLE: return "tackle";
-    case S::STAGGER: return "starting_ball";
+    case S::TACKLE:
+      return "tackle";
+    case S::STAGGER:
+      return "starting_ball";
     case S::JUMP:
     case S::DEFENSE:
       return "stumble";
-    case S::SPIN: return "spin2";
-    case S::GET_BALL_DOWN: return "goalkeeper_get_ball_front";
-    case S::UP_WITH_BALL: return "goalkeeper_catch_ball";
-    case S::PASS_HAND: return "goalkeeper_throw_out";
-    case S::JUMP_LEFT: return "goalkeeper_clear_left_up";
-    case S::JUMP_RIGHT: return "goalkeeper_clear_right_up";
-    case S::JUMP_LEFT_DOWN: return "goalkeeper_clear_left_down";
-    case S::JUMP_RIGHT_DOWN: return "goalkeeper_clear_right_down";
+    case S::SPIN:
+      return "spin2";
+    case S::GET_BALL_DOWN:
+      return "goalkeeper_get_ball_front";
+    case S::UP_WITH_BALL:
+      return "goalkeeper_catch_ball";
+    case S::PASS_HAND:
+      return "goalkeeper_throw_out";
+    case S::JUMP_LEFT:
+      return "goalkeeper_clear_left_up";
+    case S::JUMP_RIGHT:
+      return "goalkeeper_clear_right_up";
+    case S::JUMP_LEFT_DOWN:
+      return "goalkeeper_clear_left_down";
+    case S::JUMP_RIGHT_DOWN:
+      return "goalkeeper_clear_right_down";
     default:
       return nullptr;
   }

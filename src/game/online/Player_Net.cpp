@@ -43,9 +43,10 @@ void Player_Net::start() {
   isOponentTeam_ = false;
   goalPosition = nullptr;
   if (auto* g = scene().find(gameObject().compareTag("PlayerTeam1") ? "Positions/11meter_opponentSide"
-                                                                     : "Positions/11meter_playerSide"))
+                                                                    : "Positions/11meter_playerSide"))
     goalPosition = &g->transform();
-  if (auto* g = scene().find(master ? "Positions/goalPositionOpp" : "Positions/goalPosition")) goalAtt = &g->transform();
+  if (auto* g = scene().find(master ? "Positions/goalPositionOpp" : "Positions/goalPosition"))
+    goalAtt = &g->transform();
 }
 
 void Player_Net::update() {
@@ -70,7 +71,7 @@ void Player_Net::update() {
     sprinting_ = sprint;
     if (auto* id = getComponent<NetIdentity>(); id && NetLink::of(scene()))
       NetLink::of(scene())->rpc(*id, Target::Others, "transAnimationSpeed",
-                    {sprint ? static_cast<std::int32_t>(speedForSprint) : std::int32_t{4}});
+                                {sprint ? static_cast<std::int32_t>(speedForSprint) : std::int32_t{4}});
   }
 }
 

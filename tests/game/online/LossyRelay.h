@@ -75,7 +75,8 @@ class LossyRelay {
     int s = socket(AF_INET, SOCK_DGRAM, 0);
     if (s < 0) throw std::runtime_error("relay: no socket");
     sockaddr_in a = address(port);
-    if (bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) throw std::runtime_error("relay: cannot bind");
+    if (bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0)
+      throw std::runtime_error("relay: cannot bind");
     return s;
   }
   static bool same(const sockaddr_in& a, const sockaddr_in& b) {

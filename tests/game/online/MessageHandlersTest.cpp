@@ -33,7 +33,8 @@ struct OnlineScene {
   OnlineScene() {
     platform::os::Log::setEcho(false);
     const char* assets = std::getenv("ELEVEN_ASSETS");
-    boot = std::make_unique<app::Bootstrap>(app::BootstrapOptions{dir.path() / "data", assets ? assets : "", 1});
+    boot =
+        std::make_unique<app::Bootstrap>(app::BootstrapOptions{dir.path() / "data", assets ? assets : "", 1});
     boot->ads().enabled = false;
     EXPECT_TRUE(boot->engine().loadSceneNow("Football_Net"));
     boot->frame({}, 1.0f / 60.0f);
@@ -96,15 +97,24 @@ TEST(MessageHandlers, MalformedCallsChangeNothing) {
       {"force NaN", "transAddForce", {Vec3(0, nan, 0)}, ballStill},
       {"score negative", "transScore", {std::int32_t{-3}, std::int32_t{0}, true}, scoreless},
       {"score as text", "transScore", {std::string("9"), std::int32_t{0}, true}, scoreless},
-      {"goal that skips a count", "transGoal",
-       {std::int32_t{5}, std::int32_t{0}, true, std::string("someone"), std::int32_t{10}}, scoreless},
-      {"goal lowering a count", "transGoal",
-       {std::int32_t{-1}, std::int32_t{2}, true, std::string("someone"), std::int32_t{10}}, scoreless},
+      {"goal that skips a count",
+       "transGoal",
+       {std::int32_t{5}, std::int32_t{0}, true, std::string("someone"), std::int32_t{10}},
+       scoreless},
+      {"goal lowering a count",
+       "transGoal",
+       {std::int32_t{-1}, std::int32_t{2}, true, std::string("someone"), std::int32_t{10}},
+       scoreless},
       {"goal with nothing", "transGoal", {}, scoreless},
       {"set piece of another state", "transSetPiece", {std::int32_t{0}, Vec3(0), std::string()}, waiting},
-      {"corner on a volume that is not there", "transSetPiece",
-       {std::int32_t{8}, Vec3(0), std::string(), std::int32_t{400}, false}, waiting},
-      {"end from the other phone at the master", "transEndMatch", {}, [](OnlineScene& s) { return !s.game->ended(); }},
+      {"corner on a volume that is not there",
+       "transSetPiece",
+       {std::int32_t{8}, Vec3(0), std::string(), std::int32_t{400}, false},
+       waiting},
+      {"end from the other phone at the master",
+       "transEndMatch",
+       {},
+       [](OnlineScene& s) { return !s.game->ended(); }},
   };
   for (const Case& c : cases) {
     OnlineScene s;
@@ -142,7 +152,8 @@ TEST(MessageHandlers, WellFormedCallsTakeEffect) {
   EXPECT_TRUE(s.call("transGameState", {std::int32_t{2}}));
   EXPECT_EQ(s.game->state, match::InGameState::KICK_OFF);
   // A goal from the judging phone: one more for the master's side, recorded with its scorer.
-  EXPECT_TRUE(s.call("transGoal", {std::int32_t{1}, std::int32_t{0}, true, std::string("Nine"), std::int32_t{12}}));
+  EXPECT_TRUE(
+      s.call("transGoal", {std::int32_t{1}, std::int32_t{0}, true, std::string("Nine"), std::int32_t{12}}));
   EXPECT_EQ(s.game->score_player, 1);
   ASSERT_EQ(s.game->goals.size(), 1u);
   EXPECT_EQ(s.game->goals[0].scorer, "Nine");
@@ -151,7 +162,8 @@ TEST(MessageHandlers, WellFormedCallsTakeEffect) {
   // This phone is not the master's: its side conceded and kicks off next.
   EXPECT_TRUE(s.game->scoredbyOponent);
   // The same report again is stale.
-  EXPECT_TRUE(s.call("transGoal", {std::int32_t{1}, std::int32_t{0}, true, std::string("Nine"), std::int32_t{12}}));
+  EXPECT_TRUE(
+      s.call("transGoal", {std::int32_t{1}, std::int32_t{0}, true, std::string("Nine"), std::int32_t{12}}));
   EXPECT_EQ(s.game->goals.size(), 1u);
   EXPECT_TRUE(s.call("transEndMatch", {}));
   EXPECT_TRUE(s.game->ended());
@@ -174,13 +186,13 @@ TEST(MessageHandlers, TheRestOutranksADecisionThatCrossedIt) {
     EXPECT_TRUE(s.call("transGameState", {std::int32_t{0}}));
     EXPECT_EQ(s.game->state, match::InGameState::RESTING);
     // A goal that crossed the whistle still counts on both phones.
-    EXPECT_TRUE(s.call("transGoal", {std::int32_t{0}, std::int32_t{1}, false, std::string("Ten"), std::int32_t{45}}));
+    EXPECT_TRUE(
+        s.call("transGoal", {std::int32_t{0}, std::int32_t{1}, false, std::string("Ten"), std::int32_t{45}}));
     EXPECT_EQ(s.game->score_visiting, 1);
     EXPECT_EQ(s.game->state, match::InGameState::RESTING);
     // Only the master's restart ends the rest, and only on the other phone.
     EXPECT_TRUE(s.call("transGameState", {std::int32_t{1}}));
-    EXPECT_EQ(s.game->state,
-              master ? match::InGameState::RESTING : match::InGameState::PREPARE_TO_KICK_OFF);
+    EXPECT_EQ(s.game->state, master ? match::InGameState::RESTING : match::InGameState::PREPARE_TO_KICK_OFF);
   }
 }
 

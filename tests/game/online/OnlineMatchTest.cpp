@@ -103,9 +103,21 @@ void waitForRoom(const SimProcess& first) {
 
 std::vector<std::string> simArgs(std::uint16_t port, int seed, const std::string& nation, float halfSeconds,
                                  double speed) {
-  return {"--server", "127.0.0.1:" + std::to_string(port), "--seed", std::to_string(seed), "--nation", nation,
-          "--json",   "--user", "bot", "--half-seconds", std::to_string(halfSeconds), "--speed",
-          std::to_string(speed), "--match-timeout", "150"};
+  return {"--server",
+          "127.0.0.1:" + std::to_string(port),
+          "--seed",
+          std::to_string(seed),
+          "--nation",
+          nation,
+          "--json",
+          "--user",
+          "bot",
+          "--half-seconds",
+          std::to_string(halfSeconds),
+          "--speed",
+          std::to_string(speed),
+          "--match-timeout",
+          "150"};
 }
 
 // Every holder one phone saw for a while (`spell` seconds of network time or more) the other
