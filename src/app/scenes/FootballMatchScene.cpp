@@ -66,6 +66,26 @@ using core::Vec2;
 using core::Vec3;
 using match::TypePlayer;
 
+namespace {
+
+#if ELEVEN_ONLINE
+constexpr bool kOnlineBuild = true;
+#else
+constexpr bool kOnlineBuild = false;  // the browser build: no network, no online twins
+#endif
+
+// The online match swaps a behaviour for its online twin; a build without the online mode
+// only ever adds the offline one.
+template <class OnlineTwin, class Offline>
+Offline& addBehaviour(GameObject& o, bool online) {
+  if constexpr (kOnlineBuild) {
+    if (online) return o.addComponent<OnlineTwin>();
+  }
+  return o.addComponent<Offline>();
+}
+
+}  // namespace
+
 MatchSceneOptions MatchSceneOptions::fromStore(const platform::storage::KeyValueStore* store) {
   MatchSceneOptions o;
   float half = league::keys::kMatchHalfSecondsDefault;
@@ -274,12 +294,13 @@ void buildCamera(Scene& s, MatchParts& m) {
   auto& whistle = cam.addComponent<core::AudioSource>();
   whistle.clip = "whistle";
   const bool online = m.options->online;
-  auto& game = online ? static_cast<match::InGameState_Script&>(cam.addComponent<online::InGameState_Net>())
-                      : cam.addComponent<match::InGameState_Script>();
+  auto& game = addBehaviour<online::InGameState_Net, match::InGameState_Script>(cam, online);
+#if ELEVEN_ONLINE
   if (online) {
     cam.addComponent<online::IngameNetwork>();
     cam.addComponent<platform::net::NetView>().viewId = online::kControllerViewId;
   }
+#endif
   auto& follow = cam.addComponent<match::Camera_Script>();
   m.game = &game;
   m.follow = &follow;
@@ -394,13 +415,14 @@ void buildBall(Scene& s, MatchParts& m) {
   auto& ballCol = ball.addComponent<phys::SphereCollider>();
   ballCol.setRadius(pitch::kBallRadius);
   ballCol.setMaterial({0.5f, 0.55f, 0.05f});
-  auto& sphere = m.options->online ? static_cast<match::Sphere&>(ball.addComponent<online::Sphere_Net>())
-                                   : ball.addComponent<match::Sphere>();
+  auto& sphere = addBehaviour<online::Sphere_Net, match::Sphere>(ball, m.options->online);
+#if ELEVEN_ONLINE
   if (m.options->online) {
     // A room object: the master's until a holder on the other phone asks for it.
     ball.addComponent<platform::net::NetView>().viewId = online::kBallViewId;
     ball.addComponent<online::NetworkPhysic>();
   }
+#endif
   m.sphere = &sphere;
   sphere.playerMap = m.ballDot;
   auto& shadow = s.createObject("ShadowBall");
@@ -455,8 +477,7 @@ void buildFieldTriggers(Scene& s, MatchParts& m) {
   auto& bandL = box(s, nullptr, "Banda_Left", {-W - 12, -1, -L}, {-W - kOut, 12, L}, true);
   auto& bandR = box(s, nullptr, "Banda_Right", {W + kOut, -1, -L}, {W + 12, 12, L}, true);
   auto banda = [&](GameObject& o) -> players::Banda_Script& {
-    if (m.options->online) return o.addComponent<online::Banda_Net>();
-    return o.addComponent<players::Banda_Script>();
+    return addBehaviour<online::Banda_Net, players::Banda_Script>(o, m.options->online);
   };
   banda(bandL).sphere = m.sphere;
   banda(bandR).sphere = m.sphere;
@@ -504,9 +525,7 @@ void buildKeepers(Scene& s, MatchParts& m) {
 void buildGoalTriggers(Scene& s, MatchParts& m) {
   const float W = pitch::kHalfWidth, L = pitch::kHalfLength;
   auto goalRule = [&](MatchParts::GoalEnd& end, players::GoalKeeper_Script* keeper) -> players::Goal_Script& {
-    auto& g = m.options->online
-                  ? static_cast<players::Goal_Script&>(end.goal->addComponent<online::Goal_Net>())
-                  : end.goal->addComponent<players::Goal_Script>();
+    auto& g = addBehaviour<online::Goal_Net, players::Goal_Script>(*end.goal, m.options->online);
     g.sphere = m.sphere;
     g.goalKeeper = keeper;
     g.ingame = m.game;
@@ -527,9 +546,7 @@ void buildGoalTriggers(Scene& s, MatchParts& m) {
         &box(s, nullptr, "Corner_LineAbove", {-gx, pitch::kGoalHeight + 2 * pitch::kPostRadius, zlo},
              {gx, 12, zhi}, true, tag)};
     for (GameObject* o : parts) {
-      auto& c = m.options->online
-                    ? static_cast<players::Corner_Script&>(o->addComponent<online::Corner_Net>())
-                    : o->addComponent<players::Corner_Script>();
+      auto& c = addBehaviour<online::Corner_Net, players::Corner_Script>(*o, m.options->online);
       c.downPosition = &down;
       c.upPosition = &up;
       c.area = end.area;
@@ -723,6 +740,7 @@ void buildFootballMatch(Scene& s, const MatchSceneOptions& options) {
   m.cam->transform().lookAt(m.ball->transform().position());
 }
 
+#if ELEVEN_ONLINE
 GameObject& buildNetPlayer(Scene& s, const std::string& name, bool masterSide, int slot) {
   auto& o = s.createObject(name);
   const bool keeper = slot == 0;
@@ -764,5 +782,6 @@ GameObject& buildNetPlayer(Scene& s, const std::string& name, bool masterSide, i
   }
   return o;
 }
+#endif
 
 }  // namespace app
