@@ -196,23 +196,25 @@ TEST_F(SharedLobby, ARoomNameIsTakenOnEveryServer) {
 }
 
 TEST_F(SharedLobby, AKilledServerLeavesEveryLobbyWithinTheExpiryAndItsUsersSeeADisconnect) {
-  Peer doomed = peerOn(2, "doomed"), watcher = peerOn(0, "watcher");
+  Peer doomed = peerOn(2, "doomed"), watcher = peerOn(0, "watcher"), late = peerOn(1, "late");
   ClientSettings quick = doomed->settings();
   quick.peerTimeoutMs = 1000;
   doomed.client = std::make_unique<platform::net::RoomClient>(quick);
   ASSERT_TRUE(connectPeer(doomed));
   ASSERT_TRUE(connectPeer(watcher));
+  ASSERT_TRUE(connectPeer(late));
   ASSERT_TRUE(doomed->createRoom("lonely", 2));
   ASSERT_TRUE(pumpUntil(
-      {&doomed, &watcher}, [&] { return listed(watcher, "lonely"); }, kPatience));
+      {&doomed, &watcher, &late}, [&] { return listed(watcher, "lonely") && listed(late, "lonely"); },
+      kPatience));
 
-  // Nothing says goodbye: the room goes when the dead server's entry expires (0.6 s here).
+  // Nothing says goodbye: the room goes from both other lobbies when the dead server's entry
+  // expires (0.6 s here).
   servers_[2].kill(SIGKILL);
   ASSERT_TRUE(pumpUntil(
-      {&doomed, &watcher}, [&] { return !listed(watcher, "lonely"); }, kPatience));
+      {&doomed, &watcher, &late}, [&] { return !listed(watcher, "lonely") && !listed(late, "lonely"); },
+      kPatience));
   // Nor can it be joined by name: the name went with its server.
-  Peer late = peerOn(1, "late");
-  ASSERT_TRUE(connectPeer(late));
   ASSERT_TRUE(late->joinRoom("lonely"));
   Event failed;
   ASSERT_TRUE(pumpUntil(
