@@ -286,7 +286,7 @@ OnlineReport playOnline(const OnlineOptions& options) {
           game = controller;
           std::fprintf(stderr, "eleven-sim: playing the online match in room %s as %s\n", report.room.c_str(),
                        report.master ? "master" : "other");
-          game->onEnded = [&] {
+          game->onEnded = [&, s] {  // the scene pointer by value: this runs frames later
             ended = true;
             auto& m = report.match;
             m.scorePlayer = game->score_player;

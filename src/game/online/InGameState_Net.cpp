@@ -414,7 +414,8 @@ void InGameState_Net::otherLeft() {
   leaving_ = true;
   platform::os::log("the other user left the room");
   if (link_ && link_->client) link_->client->disconnect();
-  scene().engine().loadSceneNow(match::scenes::Setting_Team);
+  // After this frame: the scene that runs this call must outlive it.
+  scene().engine().loadScene(match::scenes::Setting_Team);
 }
 
 void InGameState_Net::showPause() {
@@ -430,7 +431,7 @@ void InGameState_Net::toMainMenu() {
     link_->client->disconnect();
   }
   if (IniAds) IniAds->FullBanner();
-  scene().engine().loadSceneNow(match::scenes::Menu);
+  scene().engine().loadScene(match::scenes::Menu);  // after this frame
 }
 
 // ---------------------------------------------------------------------------------------
@@ -680,7 +681,8 @@ void InGameState_Net::endMatch(const char* line) {
   if (onEnded) onEnded();
   // Leaving is ordered after the last call, so the other phone still gets the end.
   if (link_ && link_->client && link_->connected()) link_->client->leaveRoom();
-  scene().engine().loadSceneNow(match::scenes::Menu);
+  // After this frame: this is often called from a message handler of the scene it replaces.
+  scene().engine().loadScene(match::scenes::Menu);
 }
 
 void InGameState_Net::casePenalty() {
