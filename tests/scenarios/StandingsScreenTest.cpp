@@ -227,9 +227,10 @@ TEST(StandingsScreen, ShareSendsTheVictoryTextAndSaysWhatHappened) {
     p.open();
     p.g.frames(2);
     scenario::tap(p.g, "tablePanel/ShareButton");
-    if (c.sheet)
+    if (c.sheet) {
       EXPECT_EQ(sheet.shared,
                 (std::vector<std::string>{"Viet Nam Chiến thắng!!!. https://example.org/eleven"}));
+    }
     const auto shown = p.banners();
     if (c.banner)
       EXPECT_EQ(shown, (std::vector<std::string>{c.banner}));

@@ -321,6 +321,10 @@ void InGameState_Script::update() {
     fHorizontal = h + (joystick ? joystick->horizontal() : 0.0f);
   }
   if (!(timeToChangeState < 0.0f)) return;
+  runState();
+}
+
+void InGameState_Script::runState() {
   switch (state) {
     case InGameState::PLAYING:
       casePlaying();

@@ -160,6 +160,10 @@ class InGameState_Script : public platform::core::Behaviour {
   // The role of a formation slot by how far up the user's half (z < 0) it stands.
   static TypePlayer roleOfSlot(float z);
 
+ protected:
+  // One step of the state machine: the current state's case, once its wait is over.
+  void runState();
+
  private:
   void applyFormation();
   void loadSquads();
@@ -175,28 +179,29 @@ class InGameState_Script : public platform::core::Behaviour {
   void showBanner(std::string_view text);
   void playWhistle();
 
-  void casePrepareToKickOff();
-  void casePlaying();
-  void caseGoal();
-  void caseResting();
-  void caseThrowIn();
-  void caseThrowInChasing();
-  void caseThrowInDoing();
-  void caseThrowInDone();
-  void caseCorner();
-  void caseCornerChasing();
-  void caseCornerDoing();
-  void caseCornerDoing2();
-  void caseCornerDone();
-  void caseGoalKick();
-  void caseGoalKickRunning();
-  void caseGoalKickKicking();
-  void casePenalty();
-  void casePenaltyChasing();
-  void casePenaltyDoing();
-  void casePenaltyDoing2();
-  void casePenaltyDone();
-  void casePenaltyEnd();
+  // The states' steps, run by runState(). The online controller replaces the ones that differ.
+  virtual void casePrepareToKickOff();
+  virtual void casePlaying();
+  virtual void caseGoal();
+  virtual void caseResting();
+  virtual void caseThrowIn();
+  virtual void caseThrowInChasing();
+  virtual void caseThrowInDoing();
+  virtual void caseThrowInDone();
+  virtual void caseCorner();
+  virtual void caseCornerChasing();
+  virtual void caseCornerDoing();
+  virtual void caseCornerDoing2();
+  virtual void caseCornerDone();
+  virtual void caseGoalKick();
+  virtual void caseGoalKickRunning();
+  virtual void caseGoalKickKicking();
+  virtual void casePenalty();
+  virtual void casePenaltyChasing();
+  virtual void casePenaltyDoing();
+  virtual void casePenaltyDoing2();
+  virtual void casePenaltyDone();
+  virtual void casePenaltyEnd();
 
   void takerFacing(GameObject& taker);
   GameObject* randomReceiver(const std::vector<GameObject*>& side, const GameObject* exclude);

@@ -474,66 +474,7 @@ void InGameState_Net::update() {
     fHorizontal = h + (joystick ? joystick->horizontal() : 0.0f);
   }
   if (!(timeToChangeState < 0.0f)) return;
-  switch (state) {
-    case InGameState::PLAYING:
-      casePlaying();
-      break;
-    case InGameState::PREPARE_TO_KICK_OFF:
-      casePrepareToKickOff();
-      break;
-    case InGameState::GOAL:
-      caseGoal();
-      break;
-    case InGameState::THROW_IN:
-      caseThrowIn();
-      break;
-    case InGameState::THROW_IN_CHASING:
-      caseThrowInChasing();
-      break;
-    case InGameState::THROW_IN_DOING:
-      caseThrowInDoing();
-      break;
-    case InGameState::THROW_IN_DONE:
-      caseThrowInDone();
-      break;
-    case InGameState::CORNER:
-      caseCorner();
-      break;
-    case InGameState::CORNER_CHASING:
-      caseCornerChasing();
-      break;
-    case InGameState::CORNER_DOING:
-      caseCornerDoing();
-      break;
-    case InGameState::CORNER_DOING_2:
-      caseCornerDoing2();
-      break;
-    case InGameState::CORNER_DONE:
-      caseCornerDone();
-      break;
-    case InGameState::GOAL_KICK:
-      caseGoalKick();
-      break;
-    case InGameState::GOAL_KICK_RUNNING:
-      caseGoalKickRunning();
-      break;
-    case InGameState::GOAL_KICK_KICKING:
-      caseGoalKickKicking();
-      break;
-    case InGameState::RESTING:
-      caseResting();
-      break;
-    case InGameState::PENALTY:
-    case InGameState::PENALTY_CHASING:
-    case InGameState::PENALTY_DOING:
-    case InGameState::PENALTY_DOING_2:
-    case InGameState::PENALTY_DONE:
-    case InGameState::PENALTY_END:
-      casePenalty();
-      break;
-    default:
-      break;
-  }
+  runState();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -119,23 +119,29 @@ class InGameState_Net : public match::InGameState_Script {
   void endOfPeriod(int m);
   void endMatch(const char* line);
 
-  void casePrepareToKickOff();
-  void casePlaying();
-  void caseGoal();
-  void caseResting();
-  void caseThrowIn();
-  void caseThrowInChasing();
-  void caseThrowInDoing();
-  void caseThrowInDone();
-  void caseCorner();
-  void caseCornerChasing();
-  void caseCornerDoing();
-  void caseCornerDoing2();
-  void caseCornerDone();
-  void caseGoalKick();
-  void caseGoalKickRunning();
-  void caseGoalKickKicking();
-  void casePenalty();
+  void casePrepareToKickOff() override;
+  void casePlaying() override;
+  void caseGoal() override;
+  void caseResting() override;
+  void caseThrowIn() override;
+  void caseThrowInChasing() override;
+  void caseThrowInDoing() override;
+  void caseThrowInDone() override;
+  void caseCorner() override;
+  void caseCornerChasing() override;
+  void caseCornerDoing() override;
+  void caseCornerDoing2() override;
+  void caseCornerDone() override;
+  void caseGoalKick() override;
+  void caseGoalKickRunning() override;
+  void caseGoalKickKicking() override;
+  void casePenalty() override;
+  // No shoot-out online: every step of one ends the match as a draw.
+  void casePenaltyChasing() override { casePenalty(); }
+  void casePenaltyDoing() override { casePenalty(); }
+  void casePenaltyDoing2() override { casePenalty(); }
+  void casePenaltyDone() override { casePenalty(); }
+  void casePenaltyEnd() override { casePenalty(); }
 
   bool ownSide(const GameObject* o) const;
   bool otherSide(const GameObject* o) const;

@@ -39,7 +39,6 @@ void Sphere_Net::start() {
   oponents.clear();
   const bool master = link() ? link()->isMaster() : true;
   if (link() && link()->connected()) {
-    auto* id = getComponent<NetIdentity>();
     // An id of this phone's own range: the ball is handed over by moving it to that id.
     clientID = link()->allocateId();
   }
