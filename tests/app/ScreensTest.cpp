@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "TempFolder.h"
+#include "WindowScreens.h"
 #include "app/GameEngine.h"
 #include "app/GameWindow.h"
 #include "game/league/Example.h"
@@ -24,22 +24,7 @@ namespace {
 
 namespace core = platform::core;
 namespace ui = platform::ui;
-
-struct Picture {
-  std::vector<std::uint8_t> px;
-  int w = 0, h = 0;
-  const std::uint8_t* at(int x, int y) const { return &px[(size_t(y) * size_t(w) + size_t(x)) * 4]; }
-  // Pixels of a screen rectangle (bottom-left origin, as the interface lays out) that pass f.
-  template <class F>
-  int count(const ui::RectPlacement::Rect& r, F f) const {
-    int n = 0;
-    const int x0 = std::max(0, int(r.x)), x1 = std::min(w, int(r.x + r.w));
-    const int y0 = std::max(0, h - int(r.y + r.h)), y1 = std::min(h, h - int(r.y));
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) n += f(at(x, y)) ? 1 : 0;
-    return n;
-  }
-};
+using screentest::Picture;
 
 bool lightBlue(const std::uint8_t* p) { return p[2] > 200 && p[1] > 130 && p[1] < 210 && p[0] < 120; }
 bool yellow(const std::uint8_t* p) { return p[0] > 200 && p[1] > 190 && p[2] < 90; }
@@ -47,74 +32,10 @@ bool white(const std::uint8_t* p) { return p[0] > 215 && p[1] > 215 && p[2] > 21
 bool gold(const std::uint8_t* p) { return p[0] > 190 && p[1] > 140 && p[1] < 215 && p[2] < 90; }
 bool japanRed(const std::uint8_t* p) { return p[0] > 150 && p[1] < 60 && p[2] < 80; }
 
-class Screens : public ::testing::Test {
+class Screens : public screentest::WindowScreens {
  protected:
-  static void SetUpTestSuite() {
-    if (!std::getenv("ELEVEN_TEST_ON_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    app::Options o;
-    o.width = 1280;
-    o.height = 720;
-    o.fixedDt = true;
-    o.vsync = false;
-    try {
-      window_ = new app::GameWindow(o);
-    } catch (const std::exception& e) {
-      why_ = e.what();
-    }
-  }
-  static void TearDownTestSuite() {
-    delete window_;
-    window_ = nullptr;
-  }
-  void SetUp() override {
-    if (!window_) GTEST_SKIP() << "no OpenGL context could be created: " << why_;
-    window_->attach(engine);
-  }
-  Picture run(int frames, const char* shot) {
-    for (int i = 0; i < frames; ++i) {
-      if (i == frames - 1) window_->keepNextFrame();
-      window_->frame(engine);
-    }
-    Picture p;
-    EXPECT_TRUE(window_->readPixels(p.px, p.w, p.h));
-    EXPECT_TRUE(window_->screenshot(::testing::TempDir() + shot));
-    return p;
-  }
-  ui::RectPlacement::Rect rectOf(const core::GameObject& o) {
-    return o.getComponent<ui::RectPlacement>()->screenRect(engine.screen());
-  }
-  // A finger on an element, lifted in the next frame, through SDL's event queue.
-  void tap(const core::GameObject& o) {
-    const auto r = rectOf(o);
-    SDL_Event f{};
-    f.type = SDL_FINGERDOWN;
-    f.tfinger.touchId = 1;
-    f.tfinger.fingerId = 1;
-    f.tfinger.x = (r.x + r.w * 0.5f) / float(engine.screen().width);
-    f.tfinger.y = 1.0f - (r.y + r.h * 0.5f) / float(engine.screen().height);
-    SDL_PushEvent(&f);
-    window_->frame(engine);
-    f.type = SDL_FINGERUP;
-    SDL_PushEvent(&f);
-    window_->frame(engine);
-    window_->frame(engine);
-  }
-
-  testutil::TempFolder data_;
-  app::Options options() const {
-    app::Options o;
-    o.dataDir = data_.path().string();
-    return o;
-  }
-  app::Options options_ = options();
-  app::GameEngine game_{options_};
-  core::Engine& engine = game_.engine();
-  static app::GameWindow* window_;
-  static std::string why_;
+  Screens() { framesAfterLift = 1; }
 };
-app::GameWindow* Screens::window_ = nullptr;
-std::string Screens::why_;
 
 TEST_F(Screens, StandingsShowSixRankedRowsAndShareToTheClipboard) {
   auto& store = *engine.service<platform::storage::KeyValueStore>();
@@ -138,10 +59,14 @@ TEST_F(Screens, StandingsShowSixRankedRowsAndShareToTheClipboard) {
   for (int line = 0; line < 6; ++line) {
     ui::Text* name = dt.cellText(line, 1);
     ASSERT_NE(name, nullptr);
-    if (line < 3) EXPECT_EQ(name->text, names[line]);
+    if (line < 3) {
+      EXPECT_EQ(name->text, names[line]);
+    }
     const auto r = rectOf(name->gameObject());
     EXPECT_GT(pic.count(r, colour[std::size_t(line)]), 40) << "line " << line;
-    if (line >= 3) EXPECT_LT(pic.count(r, lightBlue) + pic.count(r, yellow), 5) << "line " << line;
+    if (line >= 3) {
+      EXPECT_LT(pic.count(r, lightBlue) + pic.count(r, yellow), 5) << "line " << line;
+    }
   }
   // The share button puts the text on the desktop's clipboard.
   tap(*engine.scene()->find("tablePanel/ShareButton"));
