@@ -648,22 +648,21 @@ void RoomServer::relayStream(ConnId id, Connection& c, const StreamBatch& m) {
   w.f64(m.time);
   const std::size_t countPos = w.size();
   w.u8(0);
+  // The decoder has checked the records and marked where each ends; the usual batch is all
+  // the sender's own and goes on in one piece.
   std::uint8_t kept = 0;
-  Reader rd(m.records);
+  std::size_t runFrom = 0;  // the records kept since the last one dropped
   for (std::size_t i = 0; i < m.recordCount; ++i) {
-    const std::size_t from = rd.position();
-    std::int32_t objectId = 0;
-    std::uint8_t count = 0;
-    rd.i32(objectId);
-    rd.u8(count);
-    for (std::size_t v = 0; v < count; ++v) rd.skipValue();
-    if (mayUseObject(r, c, objectId)) {
-      w.bytes(rd.slice(from, rd.position()));
+    const std::size_t from = i == 0 ? 0 : m.ends[i - 1];
+    if (mayUseObject(r, c, m.ids[i])) {
       ++kept;
-    } else {
-      ++counters_.rejected;  // records for objects the sender does not own are dropped
+      continue;
     }
+    ++counters_.rejected;  // records for objects the sender does not own are dropped
+    w.bytes(m.records.subspan(runFrom, from - runFrom));
+    runFrom = m.ends[i];
   }
+  w.bytes(m.records.subspan(runFrom));
   if (kept == 0) return;
   out_[countPos] = kept;
   sendToOthers(r, id, Channel::Unreliable);

@@ -262,7 +262,9 @@ TEST_F(Rooms, IdsAndStreamsAreCheckedAgainstTheSendersRange) {
   StreamBatch batch;
   ASSERT_TRUE(r.i32(sender) && decodeBody(r, batch));
   EXPECT_EQ(sender, 1);
-  EXPECT_EQ(batch.recordCount, 2);
+  ASSERT_EQ(batch.recordCount, 2);
+  EXPECT_EQ(batch.ids[0], 1001);
+  EXPECT_EQ(batch.ids[1], 5) << "the record after a dropped one goes on whole";
   EXPECT_EQ(batch.time, 3.0);
   net.types(1);
   recv(1, stream({5}));

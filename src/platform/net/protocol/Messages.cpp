@@ -273,11 +273,11 @@ bool decodeBody(Reader& r, StreamBatch& m) {
   if (m.recordCount > kMaxStreamRecords) return r.fail();
   const std::size_t from = r.position();
   for (std::size_t i = 0; i < m.recordCount; ++i) {
-    std::int32_t id = 0;
     std::uint8_t count = 0;
-    if (!(r.i32(id) && r.u8(count))) return false;
+    if (!(r.i32(m.ids[i]) && r.u8(count))) return false;
     if (count > kMaxRecordValues) return r.fail();
     if (!skipValues(r, count)) return false;
+    m.ends[i] = static_cast<std::uint32_t>(r.position() - from);
   }
   m.records = r.slice(from, r.position());
   return true;

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -122,6 +123,9 @@ struct StreamBatch {
   double time = 0;
   std::uint8_t recordCount = 0;
   std::span<const std::uint8_t> records;  // already checked
+  // Record i is records[ends[i - 1] (0 for the first) .. ends[i]), about object ids[i].
+  std::array<std::int32_t, kMaxStreamRecords> ids{};
+  std::array<std::uint32_t, kMaxStreamRecords> ends{};
 };
 
 struct TransferObject {

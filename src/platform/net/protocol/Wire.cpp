@@ -141,65 +141,6 @@ void Writer::value(const Value& v) {
   }
 }
 
-bool Reader::need(std::size_t n) {
-  if (!ok_ || in_.size() - pos_ < n) return fail();
-  return true;
-}
-
-bool Reader::u8(std::uint8_t& v) {
-  if (!need(1)) return false;
-  v = in_[pos_++];
-  return true;
-}
-
-bool Reader::boolean(bool& v) {
-  std::uint8_t b = 0;
-  if (!u8(b)) return false;
-  if (b > 1) return fail();
-  v = b == 1;
-  return true;
-}
-
-bool Reader::u16(std::uint16_t& v) {
-  if (!need(2)) return false;
-  v = static_cast<std::uint16_t>(in_[pos_] | (in_[pos_ + 1] << 8));
-  pos_ += 2;
-  return true;
-}
-
-bool Reader::u32(std::uint32_t& v) {
-  if (!need(4)) return false;
-  v = 0;
-  for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(in_[pos_ + i]) << (8 * i);
-  pos_ += 4;
-  return true;
-}
-
-bool Reader::i32(std::int32_t& v) {
-  std::uint32_t u = 0;
-  if (!u32(u)) return false;
-  v = static_cast<std::int32_t>(u);
-  return true;
-}
-
-bool Reader::f32(float& v) {
-  std::uint32_t u = 0;
-  if (!u32(u)) return false;
-  v = std::bit_cast<float>(u);
-  if (!std::isfinite(v)) return fail();
-  return true;
-}
-
-bool Reader::f64(double& v) {
-  if (!need(8)) return false;
-  std::uint64_t bits = 0;
-  for (int i = 0; i < 8; ++i) bits |= static_cast<std::uint64_t>(in_[pos_ + i]) << (8 * i);
-  pos_ += 8;
-  v = std::bit_cast<double>(bits);
-  if (!std::isfinite(v)) return fail();
-  return true;
-}
-
 bool Reader::text(std::string_view& s, std::size_t maxLength) {
   std::uint16_t len = 0;
   if (!u16(len)) return false;
@@ -208,10 +149,6 @@ bool Reader::text(std::string_view& s, std::size_t maxLength) {
   pos_ += len;
   return true;
 }
-
-bool Reader::vec3(glm::vec3& v) { return f32(v.x) && f32(v.y) && f32(v.z); }
-
-bool Reader::quat(glm::quat& q) { return f32(q.x) && f32(q.y) && f32(q.z) && f32(q.w); }
 
 bool Reader::value(Value& v) {
   std::uint8_t tag = 0;

@@ -1,4 +1,6 @@
 #pragma once
+#include <bit>
+#include <cmath>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -41,16 +43,57 @@ class Reader {
  public:
   explicit Reader(std::span<const std::uint8_t> in) : in_(in) {}
 
-  bool u8(std::uint8_t& v);
-  bool boolean(bool& v);  // only 0 and 1 are accepted
-  bool u16(std::uint16_t& v);
-  bool u32(std::uint32_t& v);
-  bool i32(std::int32_t& v);
-  bool f32(float& v);   // non-finite values are refused
-  bool f64(double& v);  // non-finite values are refused
+  // The fixed-size reads are here, inline: the relay reads every record of every batch.
+  bool u8(std::uint8_t& v) {
+    if (!need(1)) return false;
+    v = in_[pos_++];
+    return true;
+  }
+  bool boolean(bool& v) {  // only 0 and 1 are accepted
+    std::uint8_t b = 0;
+    if (!u8(b)) return false;
+    if (b > 1) return fail();
+    v = b == 1;
+    return true;
+  }
+  bool u16(std::uint16_t& v) {
+    if (!need(2)) return false;
+    v = static_cast<std::uint16_t>(in_[pos_] | (in_[pos_ + 1] << 8));
+    pos_ += 2;
+    return true;
+  }
+  bool u32(std::uint32_t& v) {
+    if (!need(4)) return false;
+    v = static_cast<std::uint32_t>(in_[pos_]) | static_cast<std::uint32_t>(in_[pos_ + 1]) << 8 |
+        static_cast<std::uint32_t>(in_[pos_ + 2]) << 16 | static_cast<std::uint32_t>(in_[pos_ + 3]) << 24;
+    pos_ += 4;
+    return true;
+  }
+  bool i32(std::int32_t& v) {
+    std::uint32_t u = 0;
+    if (!u32(u)) return false;
+    v = static_cast<std::int32_t>(u);
+    return true;
+  }
+  bool f32(float& v) {  // non-finite values are refused
+    std::uint32_t u = 0;
+    if (!u32(u)) return false;
+    v = std::bit_cast<float>(u);
+    if (!std::isfinite(v)) return fail();
+    return true;
+  }
+  bool f64(double& v) {  // non-finite values are refused
+    if (!need(8)) return false;
+    std::uint64_t bits = 0;
+    for (int i = 0; i < 8; ++i) bits |= static_cast<std::uint64_t>(in_[pos_ + i]) << (8 * i);
+    pos_ += 8;
+    v = std::bit_cast<double>(bits);
+    if (!std::isfinite(v)) return fail();
+    return true;
+  }
   bool text(std::string_view& s, std::size_t maxLength);
-  bool vec3(glm::vec3& v);
-  bool quat(glm::quat& q);
+  bool vec3(glm::vec3& v) { return f32(v.x) && f32(v.y) && f32(v.z); }
+  bool quat(glm::quat& q) { return f32(q.x) && f32(q.y) && f32(q.z) && f32(q.w); }
   bool value(Value& v);
   // Checks one value without materialising it.
   bool skipValue();
@@ -68,7 +111,10 @@ class Reader {
   }
 
  private:
-  bool need(std::size_t n);
+  bool need(std::size_t n) {
+    if (!ok_ || in_.size() - pos_ < n) return fail();
+    return true;
+  }
 
   std::span<const std::uint8_t> in_;
   std::size_t pos_ = 0;
