@@ -34,7 +34,7 @@ double threadCpuSeconds() {
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
-constexpr double kMinStepSeconds = 0.0005;
+constexpr double kMinStepSeconds = 0.001;
 constexpr double kTimerServiceSeconds = 0.005;
 constexpr double kHandshakeSeconds = 0.5;
 constexpr enet_uint32 kPingIntervalMs = 2000;
