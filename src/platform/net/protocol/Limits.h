@@ -44,10 +44,9 @@ enum class DisconnectReason : std::uint32_t {
   ServerShutdown = 7,
   Redirect = 8,
   ClientLeft = 9,
-  Timeout = 10,  // no answer from the other side (reported by the client itself)
-  QueueOverflow = 11,
-  InvalidUserName = 12,  // not valid UTF-8, or a control or bidirectional formatting character  // the client
-                         // acknowledged too slowly and its outgoing queue overflowed
+  Timeout = 10,          // no answer from the other side (reported by the client itself)
+  QueueOverflow = 11,    // the client acknowledged too slowly and its outgoing queue overflowed
+  InvalidUserName = 12,  // not valid UTF-8, or a control or bidirectional formatting character
 };
 
 const char* toString(DisconnectReason reason);
