@@ -111,7 +111,8 @@ const char* toString(EventType type) {
   return "unknown";
 }
 
-RoomClient::RoomClient(ClientSettings settings) : settings_(std::move(settings)) {
+RoomClient::RoomClient(ClientSettings settings)
+    : settings_(std::move(settings)), spreadRandom_(static_cast<std::uint_fast32_t>(std::random_device{}())) {
   initEnetOnce();
   out_.reserve(kMaxClientMessageSize);
   batch_.reserve(kMaxClientMessageSize);
@@ -133,6 +134,7 @@ double RoomClient::networkTime() const { return localTime() + timeOffset_; }
 
 std::uint64_t RoomClient::bytesSent() const { return host_ ? host_->totalSentData : 0; }
 std::uint64_t RoomClient::bytesReceived() const { return host_ ? host_->totalReceivedData : 0; }
+int RoomClient::socketHandle() const { return host_ ? static_cast<int>(host_->socket) : -1; }
 
 std::string RoomClient::serverAddress() const {
   return fmt::format("{}:{}", currentHost_.empty() ? settings_.serverHost : currentHost_,
@@ -251,6 +253,7 @@ void RoomClient::sendTimeRequest() {
   encode(w, TimeRequest{localTime()});
   sendOut(Channel::Unreliable);  // a lost sample needs no resend; the next one comes anyway
   lastTimeRequest_ = localTime();
+  timeRequestSpread_ = std::uniform_real_distribution<double>(0.75, 1.25)(spreadRandom_);
 }
 
 void RoomClient::service() {
@@ -302,7 +305,7 @@ void RoomClient::service() {
   if (state_ == ClientState::Connected) {
     // Quick samples while the estimate settles, then rarely: clocks drift by parts per million.
     const double interval = timeSamples_ < kSettlingSamples ? kTimeSyncInterval : kTimeSyncSlowInterval;
-    if (burstLeft_ > 0 || now - lastTimeRequest_ >= interval) {
+    if (burstLeft_ > 0 || now - lastTimeRequest_ >= interval * timeRequestSpread_) {
       if (burstLeft_ > 0) --burstLeft_;
       sendTimeRequest();
     }

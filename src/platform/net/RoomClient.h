@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <random>
 #include <span>
 #include <string>
 #include <string_view>
@@ -196,6 +197,9 @@ class RoomClient {
   // UDP bytes this client has sent and received (ENet headers included).
   std::uint64_t bytesSent() const;
   std::uint64_t bytesReceived() const;
+  // The UDP socket the client receives on (-1 without a connection), for a caller that waits
+  // on many clients at once; it changes when the client moves to another server or port.
+  int socketHandle() const;
 
  private:
   void handleMessage(std::span<const std::uint8_t> bytes);
@@ -273,6 +277,10 @@ class RoomClient {
   double bestRtt_ = 1e9;
   int timeSamples_ = 0;
   double lastTimeRequest_ = -1e9;
+  // Each wait between samples is the interval times 0.75..1.25, so that clients that connected
+  // together (a server restart, a crowd at kick-off time) do not all ask at once.
+  double timeRequestSpread_ = 1.0;
+  std::minstd_rand spreadRandom_;
   int burstLeft_ = 0;
   double sampleWindowStart_ = 0;
   double windowBestRtt_ = 1e9;
