@@ -23,7 +23,8 @@ void usage() {
                "usage: eleven-server [--bind ADDR] [--port P] [--config FILE] [--threads N]\n"
                "                     [--directory redis://HOST:PORT] [--public-address HOST]\n"
                "  --bind ADDR            address to listen on (default 127.0.0.1)\n"
-               "  --port P               first UDP port (default 47777; further hosts use the next ports)\n"
+               "  --port P               first UDP port (default 47777; further hosts use the next ports,\n"
+               "                         6 per loop unless the config file sets \"hosts\")\n"
                "  --config FILE          JSON settings; command-line values override them\n"
                "  --threads N            loops, one per core (default: every core of the machine)\n"
                "  --directory URL        share one lobby with the other servers using this Redis\n"
@@ -44,6 +45,9 @@ bool parsePort(const char* text, std::uint16_t& port) {
 int main(int argc, char** argv) {
   server::ServerConfig config;
   config.threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 256u));
+  // A loop holds about 5,000 users of game traffic: six hosts of 1,000 leave room for the
+  // uneven spread of newcomers over the loops.
+  config.hostCount = 6;
   int threads = 0;
   std::string configFile, bind, directory, publicAddress;
   bool havePort = false;
