@@ -101,7 +101,8 @@ class SharedLobby : public ::testing::Test {
 
     const auto config = folder_ / "server.json";
     std::ofstream(config) << R"({"statsInterval": 0, "lobbyUpdateInterval": 0.05,
-                               "directoryInterval": 0.1, "directoryExpiry": 0.6, "threads": 1})";
+                               "directoryInterval": 0.1, "directoryExpiry": 0.6, "threads": 1,
+                               "hosts": 1})";
     for (int i = 0; i < kServers; ++i) {
       ports_[i] = freePort(SOCK_DGRAM);
       servers_[i].start({ELEVEN_SERVER_BIN, "--port", std::to_string(ports_[i]), "--config", config.string(),
@@ -223,6 +224,37 @@ TEST_F(SharedLobby, AKilledServerLeavesEveryLobbyWithinTheExpiryAndItsUsersSeeAD
 
   ASSERT_TRUE(pumpUntil(
       {&doomed}, [&] { return doomed.has(EventType::Disconnected); }, kPatience));
+}
+
+TEST_F(SharedLobby, AJoinSentToAServerThatJustDiedFailsAndTheUserStaysWhereHeWas) {
+  Peer doomed = peerOn(2, "doomed"), late = peerOn(1, "late");
+  ClientSettings quick = late->settings();
+  quick.connectTimeout = 1.0;
+  late.client = std::make_unique<platform::net::RoomClient>(quick);
+  ASSERT_TRUE(connectPeer(doomed));
+  ASSERT_TRUE(connectPeer(late));
+  ASSERT_TRUE(late->joinLobby());
+  ASSERT_TRUE(doomed->createRoom("ghost", 2));
+  ASSERT_TRUE(pumpUntil(
+      {&doomed, &late}, [&] { return listed(late, "ghost"); }, kPatience));
+
+  // At once, while the dead server's entry and name have not expired: the join is sent to
+  // an address nobody answers at, and the user comes back to his own server.
+  servers_[2].kill(SIGKILL);
+  ASSERT_TRUE(late->joinRoom("ghost"));
+  Event failed;
+  ASSERT_TRUE(pumpUntil(
+      {&late}, [&] { return late.take(EventType::JoinRoomFailed, &failed); }, kPatience));
+  EXPECT_EQ(failed.error, ErrorCode::RoomNotFound);
+  EXPECT_FALSE(late.has(EventType::Disconnected));
+  EXPECT_TRUE(late->isConnected());
+  EXPECT_EQ(late->serverAddress(), "127.0.0.1:" + std::to_string(ports_[1]));
+  // Back in the lobby he was in, and still able to play: a room of his own.
+  ASSERT_TRUE(pumpUntil(
+      {&late}, [&] { return late->inLobby(); }, kPatience));
+  ASSERT_TRUE(late->createRoom("", 2));
+  ASSERT_TRUE(pumpUntil(
+      {&late}, [&] { return late->inRoom(); }, kPatience));
 }
 
 TEST_F(SharedLobby, WithoutTheDirectoryRunningRoomsPlayOnAndOnlyWhatNeedsItIsRefused) {

@@ -224,6 +224,10 @@ void RoomClient::disconnect() {
 }
 
 void RoomClient::handleDisconnect(DisconnectReason reason) {
+  if (move_ && !move_->returning && state_ == ClientState::Connecting) {
+    returnFromMove();
+    return;
+  }
   // A client on its way to another server was connected as far as the game knows.
   const bool wasConnected = state_ == ClientState::Connected || move_.has_value();
   resetConnection();
@@ -390,6 +394,20 @@ void RoomClient::onWelcome(const ServerMessage& m) {
   burstLeft_ = kTimeSyncBurst;
   lastSerialization_ = localTime();
   if (timeSamples_ == 0) timeOffset_ = m.welcome.serverTime - localTime();  // rough until synced
+  if (move_ && move_->returning) {
+    // Back where it came from: the join failed, the connection did not.
+    Event e =
+        makeEvent(move_->op == MsgType::JoinRandom ? EventType::JoinRandomFailed : EventType::JoinRoomFailed);
+    e.failedOp = move_->op;
+    e.error = ErrorCode::RoomNotFound;
+    e.text = toString(e.error);
+    const bool lobby = move_->fromLobby;
+    move_.reset();
+    roomRequestPending_ = false;
+    push(std::move(e));
+    if (lobby) joinLobby();
+    return;
+  }
   if (move_) {
     // Arrived at the server that holds the room: the game sees only the join's outcome.
     out_.clear();
@@ -420,6 +438,9 @@ void RoomClient::onMoveToRoom(const ServerMessage& m) {
   const std::string host = to.host.empty() ? currentHost_ : std::string(to.host);
   spdlog::debug("room client: room {} is on {}:{}; moving there", to.room, host, to.port);
   Move move{std::string(to.room), pendingOp_};
+  move.fromHost = currentHost_;
+  move.fromPort = currentPort_;
+  move.fromLobby = inLobby_ || lobbyWanted_;
   if (peer_) enet_peer_disconnect_now(peer_, static_cast<enet_uint32>(DisconnectReason::Redirect));
   peer_ = nullptr;
   resetConnection();
@@ -429,6 +450,22 @@ void RoomClient::onMoveToRoom(const ServerMessage& m) {
   connectStarted_ = localTime();
   state_ = ClientState::Connecting;
   if (!openPeer(to.port)) handleDisconnect(DisconnectReason::Redirect);
+}
+
+// The server that holds the room did not answer: back to the one the client came from.
+void RoomClient::returnFromMove() {
+  Move move = std::move(*move_);
+  move.returning = true;
+  spdlog::warn("room client: the server holding room {} cannot be reached; back to {}:{}", move.room,
+               move.fromHost, move.fromPort);
+  resetConnection();
+  currentHost_ = move.fromHost;
+  const std::uint16_t port = move.fromPort;
+  move_ = std::move(move);
+  redirects_ = 0;
+  connectStarted_ = localTime();
+  state_ = ClientState::Connecting;
+  if (!openPeer(port)) handleDisconnect(DisconnectReason::Redirect);
 }
 
 void RoomClient::onRedirect(const ServerMessage& m) {

@@ -245,7 +245,14 @@ class RoomClient {
     std::string room;
     protocol::MsgType op = protocol::MsgType::JoinRoom;  // what the game asked for
     bool retried = false;                                // a random join looked again there
+    // Where the client came from: it goes back there when the room's server cannot be
+    // reached, and the game sees a failed join instead of a lost connection.
+    std::string fromHost;
+    std::uint16_t fromPort = 0;
+    bool fromLobby = false;
+    bool returning = false;
   };
+  void returnFromMove();
   std::optional<Move> move_;
   int moves_ = 0;
   protocol::MsgType pendingOp_ = protocol::MsgType::JoinRoom;
