@@ -22,6 +22,20 @@ namespace {
 constexpr std::string_view kPrefix = "eleven:";
 constexpr std::size_t kMaxRoomsPerRealm = protocol::kMaxListedRooms;  // per server, published and read
 
+// A name a user chose is held for a long time and renewed rarely; whether its room still
+// exists is told by its server's entry in the sorted set of live servers, so a dead server's
+// names are free at once: the claim takes a name whose holder is no longer live.
+constexpr double kNameLifetime = 600;  // seconds
+constexpr double kNameRenewal = kNameLifetime / 3;
+constexpr const char* kClaimScript =
+    "local v = redis.call('GET', KEYS[1]) "
+    "if v and v ~= ARGV[1] then "
+    "  local live = redis.call('ZSCORE', KEYS[2], v) "
+    "  local t = redis.call('TIME') "
+    "  if live and tonumber(live) > tonumber(t[1]) + tonumber(t[2]) / 1000000 then return 0 end "
+    "end "
+    "redis.call('SET', KEYS[1], ARGV[1], 'PX', ARGV[2]) "
+    "return 1";
 // Renews a claim this server holds, or takes it again when the store lost it (a restart).
 constexpr const char* kRenewScript =
     "local v = redis.call('GET', KEYS[1]) "
@@ -295,6 +309,7 @@ void RedisDirectory::setReachable(bool on) {
 bool RedisDirectory::exchange(bool fetch) {
   const bool ok = exchangeOn(*worker_, fetch);
   if (!ok) {
+    lastNameRenewal_ = -1e9;
     // What was fetched before goes stale: other servers' rooms may be gone by now.
     std::lock_guard lock(mutex_);
     remote_.clear();
@@ -332,10 +347,17 @@ bool RedisDirectory::exchangeOn(Context& ctx, bool fetch) {
     }
     entry["realms"] = std::move(realms);
     held.assign(heldNames_.begin(), heldNames_.end());
-    released.swap(releasedNames_);
+    released = releasedNames_;  // dropped from the list once the store has them
   }
   const std::string payload = entry.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   const std::string px = std::to_string(static_cast<long long>(std::ceil(settings_.expiry * 1000)));
+  // The held names are renewed rarely, and at once after the store was away (it may have
+  // lost them), not with every change of this server's rooms.
+  if (steadySeconds() - lastNameRenewal_ >= kNameRenewal)
+    lastNameRenewal_ = steadySeconds();
+  else
+    held.clear();
+  const std::string namePx = std::to_string(static_cast<long long>(kNameLifetime * 1000));
   const std::string until = fmt::format("{:.6f}", now + settings_.expiry);
   const std::string since = fmt::format("({:.6f}", now);
   const std::string serversKey = key("servers");
@@ -344,7 +366,7 @@ bool RedisDirectory::exchangeOn(Context& ctx, bool fetch) {
   ctx.append({"ZADD", serversKey, until, id_});
   ctx.append({"ZREMRANGEBYSCORE", serversKey, "-inf", fmt::format("{:.6f}", now)});
   for (const auto& [realm, name] : held)
-    ctx.append({"EVAL", kRenewScript, "1", nameKey(realm, name), id_, px});
+    ctx.append({"EVAL", kRenewScript, "1", nameKey(realm, name), id_, namePx});
   for (const auto& [realm, name] : released)
     ctx.append({"EVAL", kReleaseScript, "1", nameKey(realm, name), id_});
   if (fetch) ctx.append({"ZRANGEBYSCORE", serversKey, since, "+inf"});
@@ -358,6 +380,10 @@ bool RedisDirectory::exchangeOn(Context& ctx, bool fetch) {
       spdlog::warn("room directory: the name {} was taken by another server while the directory was away",
                    name);
     }
+  }
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& claim : released) std::erase(releasedNames_, claim);
   }
   if (!fetch) return true;
   Reply live = ctx.next();
@@ -497,24 +523,19 @@ std::optional<RoomLocation> RedisDirectory::findRoom(const std::string& realm, s
 
 NameClaim RedisDirectory::claimName(const std::string& realm, std::string_view name) {
   if (!direct_->ensure()) return NameClaim::Unavailable;
-  const std::string px = std::to_string(static_cast<long long>(std::ceil(settings_.expiry * 1000)));
-  Reply r = direct_->command({"SET", nameKey(realm, name), id_, "NX", "PX", px});
-  if (!r || r->type == REDIS_REPLY_ERROR) return NameClaim::Unavailable;
-  if (r->type == REDIS_REPLY_NIL) {
-    // Still ours when a room of that name was closed here moments ago and the release has
-    // not been sent yet: take it back.
-    Reply owner = direct_->command({"GET", nameKey(realm, name)});
-    if (!owner) return NameClaim::Unavailable;
-    if (owner->type != REDIS_REPLY_STRING || std::string_view(owner->str, owner->len) != id_)
-      return NameClaim::Taken;
-    std::lock_guard lock(mutex_);
-    const std::pair<std::string, std::string> claim{realm, std::string(name)};
-    std::erase(releasedNames_, claim);
-    heldNames_.insert(claim);
-    return NameClaim::Claimed;
+  const std::string px = std::to_string(static_cast<long long>(kNameLifetime * 1000));
+  // Free, ours already (a room of that name closed here moments ago and its release is not
+  // sent yet), or held by a server that is no longer live: ours now.
+  Reply r = direct_->command({"EVAL", kClaimScript, "2", nameKey(realm, name), key("servers"), id_, px});
+  if (!r || r->type == REDIS_REPLY_ERROR) {
+    if (r) spdlog::warn("room directory: {}", r->str);
+    return NameClaim::Unavailable;
   }
+  if (r->type != REDIS_REPLY_INTEGER || r->integer != 1) return NameClaim::Taken;
   std::lock_guard lock(mutex_);
-  heldNames_.emplace(realm, std::string(name));
+  const std::pair<std::string, std::string> claim{realm, std::string(name)};
+  std::erase(releasedNames_, claim);
+  heldNames_.insert(claim);
   return NameClaim::Claimed;
 }
 

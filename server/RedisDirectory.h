@@ -101,7 +101,8 @@ class RedisDirectory final : public RoomDirectory {
   std::unique_ptr<Context> worker_;  // used by the exchange thread
   std::unique_ptr<Context> direct_;  // used by the loop's own requests
   std::atomic<bool> reachable_{false};
-  bool everReached_ = false;  // exchange thread only
+  bool everReached_ = false;       // exchange thread only
+  double lastNameRenewal_ = -1e9;  // exchange thread only: when the held names were last renewed
   std::atomic<bool> stopping_{false};
   bool published_dirty_ = false;  // guarded by wakeMutex_: this server's rooms changed
   std::mutex wakeMutex_;

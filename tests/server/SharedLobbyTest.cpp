@@ -221,6 +221,11 @@ TEST_F(SharedLobby, AKilledServerLeavesEveryLobbyWithinTheExpiryAndItsUsersSeeAD
   ASSERT_TRUE(pumpUntil(
       {&late}, [&] { return late.take(EventType::JoinRoomFailed, &failed); }, kPatience));
   EXPECT_EQ(failed.error, ErrorCode::RoomNotFound);
+  // And the name is free for a room of another server's at once.
+  ASSERT_TRUE(watcher->createRoom("lonely", 2));
+  ASSERT_TRUE(pumpUntil(
+      {&watcher}, [&] { return watcher->inRoom() || watcher.has(EventType::CreateRoomFailed); }, kPatience));
+  EXPECT_TRUE(watcher->inRoom());
 
   ASSERT_TRUE(pumpUntil(
       {&doomed}, [&] { return doomed.has(EventType::Disconnected); }, kPatience));
