@@ -12,6 +12,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/epoll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -547,6 +548,40 @@ std::map<int, ThreadTime> threadTimes(int pid) {
   return out;
 }
 
+// Each CPU's counters from /proc/stat (user, nice, system, idle, iowait, irq, softirq, ...).
+std::map<int, std::vector<unsigned long long>> cpuCounters() {
+  std::map<int, std::vector<unsigned long long>> out;
+  std::ifstream stat("/proc/stat");
+  std::string line;
+  while (std::getline(stat, line)) {
+    if (line.size() < 4 || line.compare(0, 3, "cpu") != 0 ||
+        !std::isdigit(static_cast<unsigned char>(line[3])))
+      continue;
+    std::istringstream fields(line.substr(3));
+    int cpu = 0;
+    fields >> cpu;
+    std::vector<unsigned long long> v;
+    unsigned long long x = 0;
+    while (fields >> x) v.push_back(x);
+    if (v.size() >= 7) out[cpu] = std::move(v);
+  }
+  return out;
+}
+
+// The CPUs a process may run on, when that is fewer than the machine has (a server pinned
+// with taskset): their busy share then counts the kernel's work done on them for the server
+// (the softirq part of sending on loopback), which no thread's clock shows.
+std::vector<int> pinnedCpus(int pid) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(pid, sizeof set, &set) != 0) return {};
+  std::vector<int> cpus;
+  for (int i = 0; i < CPU_SETSIZE; ++i)
+    if (CPU_ISSET(i, &set)) cpus.push_back(i);
+  if (static_cast<long>(cpus.size()) >= ::sysconf(_SC_NPROCESSORS_ONLN)) return {};
+  return cpus;
+}
+
 // "HOST:PORT" with a port of 1..65535.
 bool parseServer(const std::string& text, Options& o) {
   const auto colon = text.rfind(':');
@@ -783,6 +818,12 @@ int main(int argc, char** argv) {
   };
   std::vector<CpuLine> cpu;
   double unlisted = 0;  // the server's threads below 1 % of a core, in the total only
+  struct CoreLine {
+    int cpu = 0;
+    double busy = 0;
+    double softirq = 0;
+  };
+  std::vector<CoreLine> cores;  // the CPUs the server is pinned to
   bool cpuMeasured = false;
   std::uint64_t held = 0;
   const double measured = tt.end - tt.measureFrom;
@@ -811,9 +852,25 @@ int main(int argc, char** argv) {
       cpuMeasured = true;
     } else if (o.serverPid > 0) {
       const auto t0 = threadTimes(o.serverPid);
+      const auto c0 = cpuCounters();
       const double w0 = steady();
       sleepUntil(to);
       const auto t1 = threadTimes(o.serverPid);
+      const auto c1 = cpuCounters();
+      for (int id : pinnedCpus(o.serverPid)) {
+        const auto a = c0.find(id), b = c1.find(id);
+        if (a == c0.end() || b == c1.end()) continue;
+        unsigned long long total = 0, idle = 0, soft = 0;
+        for (std::size_t k = 0; k < std::min(a->second.size(), b->second.size()); ++k) {
+          const unsigned long long d = b->second[k] - a->second[k];
+          total += d;
+          if (k == 3 || k == 4) idle += d;
+          if (k == 6) soft += d;
+        }
+        if (total > 0)
+          cores.push_back({id, static_cast<double>(total - idle) / static_cast<double>(total),
+                           static_cast<double>(soft) / static_cast<double>(total)});
+      }
       const double span = steady() - w0;
       for (const auto& [tid, t] : t1) {
         const auto before = t0.find(tid);
@@ -856,6 +913,17 @@ int main(int argc, char** argv) {
         else
           std::printf("    %-26s %.1f %% of one core\n", ("thread " + c.name).c_str(), c.share * 100);
       }
+    }
+    if (!cores.empty()) {
+      double busy = 0;
+      std::printf("  server's CPUs busy           ");
+      for (const auto& c : cores) {
+        std::printf("%s%d: %.0f %% (softirq %.0f %%)", &c == &cores.front() ? "" : ", ", c.cpu, c.busy * 100,
+                    c.softirq * 100);
+        busy += c.busy;
+      }
+      std::printf("\n  users per busy CPU           %.0f (the kernel's work for the server included)\n",
+                  static_cast<double>(held) / std::max(1e-9, busy));
     }
   } else if (o.serverPid > 0) {
     std::printf("  server CPU                   not measured (no process %d on this machine)\n", o.serverPid);
