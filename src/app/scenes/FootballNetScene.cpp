@@ -9,8 +9,6 @@
 #include <exception>
 #include <string>
 
-#include "app/scenes/UiBits.h"
-#include "game/league/SettingsKeys.h"
 #include "game/online/InRoom_Net.h"
 #include "game/online/LineupExchange.h"
 #include "game/online/NetLink.h"
@@ -26,8 +24,6 @@
 
 namespace app {
 
-namespace ub = uibits;
-
 namespace {
 
 using platform::core::GameObject;
@@ -38,7 +34,8 @@ std::string otherTemplate(int i) {
   return i == 0 ? "GoalKeeper_Oponent_Net" : "Oponent_Net_" + std::to_string(i);
 }
 
-// Takes a lineup that arrives after the waiting window is gone, and shows who plays whom.
+// Takes a lineup that arrives after the waiting window is gone (the match's own board shows
+// who plays whom).
 class NetMatchInfo : public platform::core::Behaviour, public platform::net::NetCallbacks {
  public:
   // The own lineup goes to the other phone from here too: a room joined from the lobby had no
@@ -73,24 +70,6 @@ class NetMatchInfo : public platform::core::Behaviour, public platform::net::Net
         }
       });
   }
-  // The band at the top: who plays whom, the room and what this phone sees of it.
-  platform::ui::Text* teams = nullptr;
-  platform::ui::Text* room = nullptr;
-
-  void update() override {
-    auto& engine = scene().engine();
-    auto* store = engine.service<platform::storage::KeyValueStore>();
-    auto* session = engine.service<platform::net::NetSession>();
-    if (!store || !session) return;
-    namespace keys = league::keys;
-    const auto& c = session->client();
-    std::size_t networked = 0;
-    for (auto* v : scene().findObjectsOfType<platform::net::NetView>()) networked += !v->templateName.empty();
-    if (teams) teams->text = store->getString(keys::Local) + "  v  " + store->getString(keys::Visit);
-    if (room)
-      room->text = "room " + c.roomName() + (c.isMaster() ? "  (master)" : "") + "  -  " +
-                   std::to_string(networked) + " networked objects";
-  }
 };
 
 }  // namespace
@@ -117,12 +96,7 @@ void buildFootballNetScene(Scene& scene) {
 
   auto& controller = scene.createObject("GameController");
   controller.addComponent<platform::net::NetView>().viewId = online::kInformationViewId;
-  auto& info = controller.addComponent<NetMatchInfo>();
-  auto& band = scene.createObject("InfoBand");
-  ub::place(band, {0.5f, 1.0f}, {0, -44}, {620, 76}, 60);
-  band.addComponent<platform::ui::Image>().color = {0.04f, 0.06f, 0.1f, 0.8f};
-  info.teams = &ub::text(scene, &band, "Teams", {0.5f, 0.5f}, {0, 16}, {600, 36}, 28, "", 61);
-  info.room = &ub::text(scene, &band, "Room", {0.5f, 0.5f}, {0, -18}, {600, 28}, 19, "", 61);
+  controller.addComponent<NetMatchInfo>();
 
   auto& room = scene.createObject("InRoom");
   room.transform().setPosition({0, 0.11f, 0});
