@@ -1,7 +1,7 @@
 #pragma once
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -78,7 +78,7 @@ class Reader {
   bool f32(float& v) {  // non-finite values are refused
     std::uint32_t u = 0;
     if (!u32(u)) return false;
-    v = std::bit_cast<float>(u);
+    std::memcpy(&v, &u, sizeof v);  // std::bit_cast is missing from some standard libraries
     if (!std::isfinite(v)) return fail();
     return true;
   }
@@ -87,7 +87,7 @@ class Reader {
     std::uint64_t bits = 0;
     for (int i = 0; i < 8; ++i) bits |= static_cast<std::uint64_t>(in_[pos_ + i]) << (8 * i);
     pos_ += 8;
-    v = std::bit_cast<double>(bits);
+    std::memcpy(&v, &bits, sizeof v);
     if (!std::isfinite(v)) return fail();
     return true;
   }
