@@ -69,6 +69,18 @@ bool validName(std::string_view name) {
   return true;
 }
 
+// The member ids in a reply listing the directory's members, this server's own left out.
+std::vector<std::string> otherMembers(const redisReply* list, std::string_view self) {
+  std::vector<std::string> ids;
+  if (!list || list->type != REDIS_REPLY_ARRAY) return ids;
+  for (std::size_t i = 0; i < list->elements; ++i) {
+    const redisReply* e = list->element[i];
+    if (e->type == REDIS_REPLY_STRING && std::string_view(e->str, e->len) != self)
+      ids.emplace_back(e->str, e->len);
+  }
+  return ids;
+}
+
 // Another server's entry, checked field by field: a bad entry is skipped, never trusted.
 bool readEntry(std::string_view text, RoomLocation& at,
                std::map<std::string, std::vector<ListedRoom>>& realms) {
@@ -331,6 +343,10 @@ bool RedisDirectory::exchangeOn(Context& ctx, bool fetch) {
 
   nlohmann::json entry;
   std::vector<std::pair<std::string, std::string>> held, released;
+  // The held names are renewed rarely, and at once after the store was away (it may have
+  // lost them), not with every change of this server's rooms.
+  const bool renewNames = steadySeconds() - lastNameRenewal_ >= kNameRenewal;
+  if (renewNames) lastNameRenewal_ = steadySeconds();
   {
     std::lock_guard lock(mutex_);
     entry["host"] = settings_.self.host;
@@ -346,17 +362,11 @@ bool RedisDirectory::exchangeOn(Context& ctx, bool fetch) {
       realms[realm] = std::move(list);
     }
     entry["realms"] = std::move(realms);
-    held.assign(heldNames_.begin(), heldNames_.end());
+    if (renewNames) held.assign(heldNames_.begin(), heldNames_.end());
     released = releasedNames_;  // dropped from the list once the store has them
   }
   const std::string payload = entry.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   const std::string px = std::to_string(static_cast<long long>(std::ceil(settings_.expiry * 1000)));
-  // The held names are renewed rarely, and at once after the store was away (it may have
-  // lost them), not with every change of this server's rooms.
-  if (steadySeconds() - lastNameRenewal_ >= kNameRenewal)
-    lastNameRenewal_ = steadySeconds();
-  else
-    held.clear();
   const std::string namePx = std::to_string(static_cast<long long>(kNameLifetime * 1000));
   const std::string until = fmt::format("{:.6f}", now + settings_.expiry);
   const std::string since = fmt::format("({:.6f}", now);
@@ -388,14 +398,7 @@ bool RedisDirectory::exchangeOn(Context& ctx, bool fetch) {
   if (!fetch) return true;
   Reply live = ctx.next();
   if (!live) return false;
-  std::vector<std::string> ids;
-  if (live->type == REDIS_REPLY_ARRAY) {
-    for (std::size_t i = 0; i < live->elements; ++i) {
-      const redisReply* e = live->element[i];
-      if (e->type == REDIS_REPLY_STRING && std::string_view(e->str, e->len) != id_)
-        ids.emplace_back(e->str, e->len);
-    }
-  }
+  const std::vector<std::string> ids = otherMembers(live.get(), id_);
 
   std::map<std::string, std::vector<RemoteRoom>> remote;
   std::map<std::string, RoomLocation> servers;
@@ -462,13 +465,8 @@ std::vector<RemoteRoom> RedisDirectory::freshRemoteRooms(const std::string& real
   if (!direct_->ensure()) return remoteRooms(realm);
   Reply live = direct_->command({"ZRANGE", key("servers"), "0", "-1"});
   if (!live || live->type != REDIS_REPLY_ARRAY) return remoteRooms(realm);
-  std::vector<std::string> ids;
-  for (std::size_t i = 0; i < live->elements; ++i) {
-    const redisReply* e = live->element[i];
-    // A dead server's entry has expired: fetchEntries skips it.
-    if (e->type == REDIS_REPLY_STRING && std::string_view(e->str, e->len) != id_)
-      ids.emplace_back(e->str, e->len);
-  }
+  // A dead server is still listed here, but its entry has expired: fetchEntries skips it.
+  const std::vector<std::string> ids = otherMembers(live.get(), id_);
   std::map<std::string, std::vector<RemoteRoom>> remote;
   std::map<std::string, RoomLocation> servers;
   if (!fetchEntries(*direct_, ids, remote, servers)) return remoteRooms(realm);
